@@ -1,0 +1,71 @@
+// tour: runs through every subsystem of the framework and prints what it
+// does. Screens are written as PNG files into the output folder.
+#include "tour.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+void Tour::say(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::putchar('\n');
+}
+
+void Tour::check(bool ok, const char *what)
+{
+    if (!ok) {
+        ++m_failures;
+        std::printf("  FAILED: %s\n", what);
+    }
+}
+
+namespace {
+
+struct Stop {
+    const char *title;
+    void (*run)(Tour &);
+};
+
+const Stop stops[] = {
+    { "Memory blocks, geometry and colours", tour_memory },
+};
+
+void usage(FILE *out)
+{
+    std::fprintf(out,
+        "Usage: tour [--out DIR]\n"
+        "Walks through every subsystem of the framework and prints what it does.\n"
+        "Screens are written as PNG files into DIR (default: tour-output).\n");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::string out = "tour-output";
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            usage(stdout);
+            return 0;
+        }
+        if (!std::strcmp(argv[i], "--out") && i + 1 < argc) {
+            out = argv[++i];
+            continue;
+        }
+        usage(stderr);
+        return 2;
+    }
+    mkdir(out.c_str(), 0777);
+    Tour tour(out);
+    int number = 1;
+    for (const Stop &stop : stops) {
+        tour.say("== %d. %s", number++, stop.title);
+        stop.run(tour);
+    }
+    tour.say("== Tour finished: %s", tour.failures() == 0 ? "everything behaved" : "some checks FAILED");
+    return tour.failures() == 0 ? 0 : 1;
+}

@@ -1,0 +1,9 @@
+// The companion library: memory blocks, geometry and colour values, and the
+// platform services that the framework builds on.
+#pragma once
+
+#include "frame/companion/memblock.h"
+#include "frame/companion/primitives.h"
+#include "frame/core/types.h"
+#include "frame/platform/clock.h"
+#include "frame/platform/message_box.h"
