@@ -18,9 +18,9 @@ namespace {
 
 TMEMBLOCK made_up_text(std::size_t size)
 {
-    static const char *const words[] = { "the", "of", "and", "to", "in", "a", "is", "that", "for", "it", "as", "was", "with", "be",
-        "by", "on", "not", "he", "this", "are", "or", "his", "from", "at", "which", "but", "they", "you", "were", "there", "Theatre",
-        "other", "The", "mother", "fatiguing", "storm", "rain" };
+    static const char *const words[] = { "the", "of", "and", "to", "in", "a", "is", "that", "for", "it", "as", "was", "with", "be", "by",
+        "on", "not", "he", "this", "are", "or", "his", "from", "at", "which", "but", "they", "you", "were", "there", "Theatre", "other",
+        "The", "mother", "fatiguing", "storm", "rain" };
     constexpr std::size_t n = sizeof words / sizeof *words;
     std::mt19937 random(50);
     std::string s;
