@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 const char *const usage_text = "Usage: squery [-v] [-c] QUERY [FILE...]\n"
@@ -87,9 +89,20 @@ bool read_story(const char *name, TMEMBLOCK &story, std::string &error)
         error = std::strerror(errno);
         return false;
     }
-    story.SETMEMLENGTH(0);
-    std::vector<char> buffer(1 << 16);
     bool ok = true;
+    // A regular file is read in one piece into a block of its size; what
+    // follows (a file that grew meanwhile, or a pipe) is read in chunks.
+    struct stat info { };
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && info.st_size <= 0x7FFFFFFF) {
+        auto expected = static_cast<long>(info.st_size);
+        if (story.SETMEMLENGTH(expected) && story.GETMEMLENGTH() == expected)
+            story.SETMEMLENGTH(static_cast<long>(std::fread(story.PTR(0), 1, static_cast<std::size_t>(expected), file)));
+        else
+            story.SETMEMLENGTH(0);
+    } else {
+        story.SETMEMLENGTH(0);
+    }
+    std::vector<char> buffer(1 << 16);
     for (;;) {
         std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
         if (got > 0) {
