@@ -100,10 +100,11 @@ void count_exact(benchmark::State &state, const char *word)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.GETMEMLENGTH());
 }
 
-// Twenty units: plain words, phrases, counts, negations and a group.
+// Twenty word units (plain words, phrases, counts and negations), three of
+// them inside a group.
 const char *const twenty_units = "the and of but not qzxjv or \"in the\" and morethan 100 a and lessthan 1000000 was "
                                  "and not zyzzyva and (fatiguing or \"of the\" or exactly 0 xqj) and to and is "
-                                 "and that but not \"xx yy\" and for and it and with";
+                                 "and that but not \"xx yy\" and for and it and with and by and on and not \"zz top\"";
 
 void BM_Query20Units(benchmark::State &state)
 {
