@@ -4,3 +4,7 @@
 #include <kozsys1.h>
 
 #include "frame/entry/library.h"
+#include "text/command_parse.h"
+#include "text/parse.h"
+#include "text/query.h"
+#include "text/tagged_file_parse.h"

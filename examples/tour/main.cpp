@@ -32,6 +32,7 @@ struct Stop {
 
 const Stop stops[] = {
     { "Memory blocks, geometry and colours", tour_memory },
+    { "Tokenizers and the story query", tour_query },
 };
 
 void usage(FILE *out)
