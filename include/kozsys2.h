@@ -4,3 +4,7 @@
 #include <kozsys1.h>
 
 #include "frame/entry/library.h"
+#include "text/rtf_picture.h"
+#include "text/rtf_reader.h"
+#include "text/rtf_writer.h"
+#include "text/token.h"
