@@ -4,8 +4,8 @@
 
 namespace koz {
 
-bool render_metafile_picture(const std::uint8_t *data, std::size_t size, int mapping_mode, long width_px, long height_px,
-    TMEMBLOCK &packed_dib)
+bool render_metafile_picture(
+    const std::uint8_t *data, std::size_t size, int mapping_mode, long width_px, long height_px, TMEMBLOCK &packed_dib)
 {
     (void)data;
     (void)size;

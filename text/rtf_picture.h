@@ -33,8 +33,8 @@ bool render_metafile_picture(
 // replaced: tests put a recording player in its place, and an application
 // may bring its own. set_metafile_player returns the player it replaces;
 // passing nullptr restores render_metafile_picture.
-using MetafilePlayer = bool (*)(const std::uint8_t *data, std::size_t size, int mapping_mode, long width_px, long height_px,
-    TMEMBLOCK &packed_dib);
+using MetafilePlayer
+    = bool (*)(const std::uint8_t *data, std::size_t size, int mapping_mode, long width_px, long height_px, TMEMBLOCK &packed_dib);
 MetafilePlayer set_metafile_player(MetafilePlayer player);
 bool play_metafile_picture(
     const std::uint8_t *data, std::size_t size, int mapping_mode, long width_px, long height_px, TMEMBLOCK &packed_dib);

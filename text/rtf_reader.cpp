@@ -17,14 +17,17 @@ struct WordList {
 
 const WordList word_lists[] = {
     { 101, "plain,b,i,strike,outl,shad,scaps,caps,v,f,fs,expnd,ul,ulw,uld,uldb,ulnone,up,dn,revised,cf,cb,super,sub,cs,cchs" },
-    { 301, "pard,s,ql,qr,qj,qc,fi,li,ri,sb,sa,sl,intbl,keep,keepn,sbys,pagebb,noline,tx,tqr,tqc,tqdec,tb,brdrt,brdrb,brdrl,brdrr,"
-           "brdrbar,box,brdrs,brdrth,brdrsh,brdrdb,brdrdot,brdrhair,brsp,tldot,tlhyph,tlul,tlth" },
-    { 201, "chdate,chtime,chpgn,chftn,chatn,chftnsep,chftnsepc,|,~,-,_,',cell,row,par,sect,page,column,line,tab,:,*,lquote,rquote,"
-           "ldblquote,rdblquote,endash,emdash" },
+    { 301,
+        "pard,s,ql,qr,qj,qc,fi,li,ri,sb,sa,sl,intbl,keep,keepn,sbys,pagebb,noline,tx,tqr,tqc,tqdec,tb,brdrt,brdrb,brdrl,brdrr,"
+        "brdrbar,box,brdrs,brdrth,brdrsh,brdrdb,brdrdot,brdrhair,brsp,tldot,tlhyph,tlul,tlth" },
+    { 201,
+        "chdate,chtime,chpgn,chftn,chatn,chftnsep,chftnsepc,|,~,-,_,',cell,row,par,sect,page,column,line,tab,:,*,lquote,rquote,"
+        "ldblquote,rdblquote,endash,emdash" },
     { 501, "deftab" },
     { 401, "fonttbl,colortbl,stylesheet,info,deff,pict" },
-    { 601, "macpict,pmmetafile,wmetafile,wbitmap,picw,pich,picwgoal,pichgoal,picscalex,picscaley,picscaled,piccropt,piccropb,"
-           "piccropl,piccropr,picbmp,picbpp,wbmbitspixel,wbmplanes,wbmwidthbytes,dibitmap,bin" },
+    { 601,
+        "macpict,pmmetafile,wmetafile,wbitmap,picw,pich,picwgoal,pichgoal,picscalex,picscaley,picscaled,piccropt,piccropb,"
+        "piccropl,piccropr,picbmp,picbpp,wbmbitspixel,wbmplanes,wbmwidthbytes,dibitmap,bin" },
 };
 
 const std::unordered_map<std::string_view, TRTFCONTROLTYPE> &control_words()
@@ -47,15 +50,15 @@ const std::unordered_map<std::string_view, TRTFCONTROLTYPE> &control_words()
 }
 
 namespace word {
-constexpr TRTFCONTROLTYPE plain = 101, bold = 102, italic = 103, strike = 104, shadow = 106, hidden = 109, font = 110,
-                          font_size = 111, expand = 112, underline = 113, underline_words = 114, underline_dotted = 115,
-                          underline_double = 116, up = 118, down = 119, colour = 121, background = 122, super = 123, sub = 124;
+constexpr TRTFCONTROLTYPE plain = 101, bold = 102, italic = 103, strike = 104, shadow = 106, hidden = 109, font = 110, font_size = 111,
+                          expand = 112, underline = 113, underline_words = 114, underline_dotted = 115, underline_double = 116, up = 118,
+                          down = 119, colour = 121, background = 122, super = 123, sub = 124;
 constexpr TRTFCONTROLTYPE chdate = 201, chtime = 202, chpgn = 203, hyphen = 210, par = 215, tab = 220, asterisk = 222, lquote = 223,
                           rquote = 224, ldblquote = 225, rdblquote = 226, endash = 227, emdash = 228;
-constexpr TRTFCONTROLTYPE pard = 301, ql = 303, qr = 304, qj = 305, qc = 306, fi = 307, li = 308, ri = 309, sb = 310, sa = 311,
-                          sl = 312, tx = 319, tqr = 320, tqc = 321, tqdec = 322, brdrt = 324, brdrb = 325, brdrl = 326, brdrr = 327,
-                          brdrbar = 328, box = 329, brdrs = 330, brdrth = 331, brdrsh = 332, brdrdb = 333, brdrdot = 334, tldot = 337,
-                          tlhyph = 338, tlul = 339;
+constexpr TRTFCONTROLTYPE pard = 301, ql = 303, qr = 304, qj = 305, qc = 306, fi = 307, li = 308, ri = 309, sb = 310, sa = 311, sl = 312,
+                          tx = 319, tqr = 320, tqc = 321, tqdec = 322, brdrt = 324, brdrb = 325, brdrl = 326, brdrr = 327, brdrbar = 328,
+                          box = 329, brdrs = 330, brdrth = 331, brdrsh = 332, brdrdb = 333, brdrdot = 334, tldot = 337, tlhyph = 338,
+                          tlul = 339;
 constexpr TRTFCONTROLTYPE fonttbl = 401, colortbl = 402, stylesheet = 403, info = 404, deff = 405, pict = 406, deftab = 501;
 } // namespace word
 
@@ -77,9 +80,9 @@ const char *const destination_words[] = { "aftncn", "aftnsep", "aftnsepc", "anno
 // The ANSI byte of a Unicode character, or -1 when the code page lacks it.
 int ansi_byte_of(std::int32_t code_point)
 {
-    static const std::uint16_t high_control[32] = { 0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
-        0x0160, 0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161,
-        0x203A, 0x0153, 0, 0x017E, 0x0178 };
+    static const std::uint16_t high_control[32]
+        = { 0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018,
+              0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178 };
     if (code_point < 0)
         code_point += 65536; // writers give characters above 32767 as negative numbers
     if ((code_point > 0 && code_point < 0x80) || (code_point >= 0xA0 && code_point <= 0xFF))
@@ -181,9 +184,7 @@ TRTFTOKENTYPE TIMPORTRTF::GETNEXTTOKEN()
     if (c == '\\') {
         std::uint8_t next = byte_at(m_position + 1);
         switch (next) {
-        case '*':
-            m_position += 2;
-            return RTFASTERISK;
+        case '*': m_position += 2; return RTFASTERISK;
         case '\\':
         case '{':
         case '}':
@@ -212,8 +213,7 @@ TRTFTOKENTYPE TIMPORTRTF::GETNEXTTOKEN()
             m_word_length = 1;
             return RTFTEXT;
         }
-        default:
-            break;
+        default: break;
         }
         ++m_position;
         while (m_word_length < 255 && is_letter(byte_at(m_position)))
@@ -542,8 +542,8 @@ TBOOLEAN TIMPORTRTF::read_picture(TTOKEN &token)
     if (width <= 0 || height <= 0 || width > koz::max_picture_side || height > koz::max_picture_side
         || width * height > koz::max_picture_pixels)
         return 1;
-    if (!koz::play_metafile_picture(m_metafile.data(), m_metafile.size(), mode - '0', static_cast<long>(width),
-            static_cast<long>(height), m_picture))
+    if (!koz::play_metafile_picture(
+            m_metafile.data(), m_metafile.size(), mode - '0', static_cast<long>(width), static_cast<long>(height), m_picture))
         return 1;
     token.kind = koz::token::picture;
     token.picture = reinterpret_cast<std::uint8_t *>(m_picture.PTR(0));
@@ -582,21 +582,11 @@ void TIMPORTRTF::character_format(TRTFCONTROLTYPE control, TTOKEN &token)
         }
         break;
     }
-    case word::bold:
-        token.kind = koz::token::bold;
-        break;
-    case word::italic:
-        token.kind = koz::token::italic;
-        break;
-    case word::strike:
-        token.kind = koz::token::strike;
-        break;
-    case word::shadow:
-        token.kind = koz::token::shadow;
-        break;
-    case word::hidden:
-        token.kind = koz::token::hidden;
-        break;
+    case word::bold: token.kind = koz::token::bold; break;
+    case word::italic: token.kind = koz::token::italic; break;
+    case word::strike: token.kind = koz::token::strike; break;
+    case word::shadow: token.kind = koz::token::shadow; break;
+    case word::hidden: token.kind = koz::token::hidden; break;
     case word::font: {
         long id = 0;
         char name[256];
@@ -620,9 +610,7 @@ void TIMPORTRTF::character_format(TRTFCONTROLTYPE control, TTOKEN &token)
     case word::underline:
     case word::underline_words:
     case word::underline_dotted:
-    case word::underline_double:
-        token.kind = koz::token::underline;
-        break;
+    case word::underline_double: token.kind = koz::token::underline; break;
     case word::up:
         token.kind = koz::token::vertical_offset;
         token.value = static_cast<std::int32_t>(static_cast<std::uint32_t>(m_parameter) * 10U);
@@ -654,9 +642,7 @@ void TIMPORTRTF::character_format(TRTFCONTROLTYPE control, TTOKEN &token)
         token.kind = koz::token::vertical_offset;
         token.value = -5;
         break;
-    default:
-        token.value = 0;
-        break;
+    default: token.value = 0; break;
     }
 }
 
@@ -668,44 +654,19 @@ void TIMPORTRTF::special_character(TRTFCONTROLTYPE control, TTOKEN &token)
         token.text[1] = 0;
     };
     switch (control) {
-    case word::chdate:
-        token.kind = koz::token::date;
-        break;
-    case word::chtime:
-        token.kind = koz::token::time;
-        break;
-    case word::chpgn:
-        token.kind = koz::token::page_number;
-        break;
-    case word::hyphen:
-        token.kind = koz::token::optional_hyphen;
-        break;
-    case word::par:
-        token.kind = koz::token::paragraph_end;
-        break;
-    case word::tab:
-        token.kind = koz::token::tab_character;
-        break;
-    case word::lquote:
-        byte_text(145);
-        break;
-    case word::rquote:
-        byte_text(146);
-        break;
-    case word::ldblquote:
-        byte_text(147);
-        break;
-    case word::rdblquote:
-        byte_text(148);
-        break;
-    case word::endash:
-        byte_text(150);
-        break;
-    case word::emdash:
-        byte_text(151);
-        break;
-    default:
-        break;
+    case word::chdate: token.kind = koz::token::date; break;
+    case word::chtime: token.kind = koz::token::time; break;
+    case word::chpgn: token.kind = koz::token::page_number; break;
+    case word::hyphen: token.kind = koz::token::optional_hyphen; break;
+    case word::par: token.kind = koz::token::paragraph_end; break;
+    case word::tab: token.kind = koz::token::tab_character; break;
+    case word::lquote: byte_text(145); break;
+    case word::rquote: byte_text(146); break;
+    case word::ldblquote: byte_text(147); break;
+    case word::rdblquote: byte_text(148); break;
+    case word::endash: byte_text(150); break;
+    case word::emdash: byte_text(151); break;
+    default: break;
     }
 }
 
@@ -716,9 +677,7 @@ void TIMPORTRTF::paragraph_format(TRTFCONTROLTYPE control, TTOKEN &token)
         token.value = bits;
     };
     switch (control) {
-    case word::pard:
-        token.kind = koz::token::paragraph_plain;
-        break;
+    case word::pard: token.kind = koz::token::paragraph_plain; break;
     case word::ql:
     case word::qc:
     case word::qr:
@@ -758,58 +717,27 @@ void TIMPORTRTF::paragraph_format(TRTFCONTROLTYPE control, TTOKEN &token)
         token.tab.leaderchar = m_pending_tab.leaderchar;
         m_pending_tab = TRTFPENDINGTAB {};
         break;
-    case word::tqr:
-        m_pending_tab.alignment = 3;
-        break;
-    case word::tqc:
-        m_pending_tab.alignment = 2;
-        break;
+    case word::tqr: m_pending_tab.alignment = 3; break;
+    case word::tqc: m_pending_tab.alignment = 2; break;
     case word::tqdec:
         m_pending_tab.alignment = 4;
         m_pending_tab.decimalchar = '.';
         break;
-    case word::tldot:
-        m_pending_tab.leaderchar = '.';
-        break;
-    case word::tlhyph:
-        m_pending_tab.leaderchar = '-';
-        break;
-    case word::tlul:
-        m_pending_tab.leaderchar = '_';
-        break;
+    case word::tldot: m_pending_tab.leaderchar = '.'; break;
+    case word::tlhyph: m_pending_tab.leaderchar = '-'; break;
+    case word::tlul: m_pending_tab.leaderchar = '_'; break;
     case word::brdrl:
-    case word::brdrbar:
-        border(1);
-        break;
-    case word::brdrt:
-        border(2);
-        break;
-    case word::brdrr:
-        border(4);
-        break;
-    case word::brdrb:
-        border(8);
-        break;
-    case word::box:
-        border(15);
-        break;
-    case word::brdrs:
-        border(16);
-        break;
-    case word::brdrth:
-        border(32);
-        break;
-    case word::brdrsh:
-        border(64);
-        break;
-    case word::brdrdb:
-        border(128);
-        break;
-    case word::brdrdot:
-        border(256);
-        break;
-    default:
-        break;
+    case word::brdrbar: border(1); break;
+    case word::brdrt: border(2); break;
+    case word::brdrr: border(4); break;
+    case word::brdrb: border(8); break;
+    case word::box: border(15); break;
+    case word::brdrs: border(16); break;
+    case word::brdrth: border(32); break;
+    case word::brdrsh: border(64); break;
+    case word::brdrdb: border(128); break;
+    case word::brdrdot: border(256); break;
+    default: break;
     }
 }
 
@@ -840,8 +768,7 @@ TBOOLEAN TIMPORTRTF::TOKEN(TTOKEN *token)
         type = GETNEXTTOKEN();
     }
     switch (type) {
-    case RTFEND:
-        return 0;
+    case RTFEND: return 0;
     case RTFTEXT:
         token->kind = koz::token::text;
         set_text(*token, m_word, static_cast<std::size_t>(m_word_length));
@@ -870,21 +797,12 @@ TBOOLEAN TIMPORTRTF::TOKEN(TTOKEN *token)
             ++m_depth;
             token->kind = koz::token::group_start;
             return 1;
-        case word::asterisk:
-            skip_group(1);
-            return 1;
-        case word::fonttbl:
-            read_font_table();
-            return 1;
-        case word::colortbl:
-            read_colour_table();
-            return 1;
+        case word::asterisk: skip_group(1); return 1;
+        case word::fonttbl: read_font_table(); return 1;
+        case word::colortbl: read_colour_table(); return 1;
         case word::stylesheet:
-        case word::info:
-            skip_group(1);
-            return 1;
-        case word::pict:
-            return read_picture(*token);
+        case word::info: skip_group(1); return 1;
+        case word::pict: return read_picture(*token);
         default:
             (void)control;
             m_position = remembered;
@@ -928,8 +846,7 @@ TBOOLEAN TIMPORTRTF::TOKEN(TTOKEN *token)
         return 1;
     }
     case RTFASTERISK:
-    default:
-        return 1;
+    default: return 1;
     }
 }
 

@@ -192,9 +192,7 @@ void TEXPORTRTF::TOKEN(TTOKEN *token)
         append("\\sectd\r\n\r\n\\pard\\plain\r\n");
         reset_line_start();
         break;
-    case koz::token::line_break:
-        line_break();
-        break;
+    case koz::token::line_break: line_break(); break;
     case koz::token::text: {
         std::size_t length = strnlen(t.text, sizeof t.text);
         if (length != 0 && (t.text[0] == '\\' || t.text[0] == '{' || t.text[0] == '}'))
@@ -206,28 +204,14 @@ void TEXPORTRTF::TOKEN(TTOKEN *token)
         append("\\par\r\n");
         reset_line_start();
         break;
-    case koz::token::optional_hyphen:
-        append("\\-");
-        break;
-    case koz::token::tab_character:
-        append("\\tab ");
-        break;
-    case koz::token::page_number:
-        append("\\chpgn ");
-        break;
+    case koz::token::optional_hyphen: append("\\-"); break;
+    case koz::token::tab_character: append("\\tab "); break;
+    case koz::token::page_number: append("\\chpgn "); break;
     case koz::token::date:
-    case koz::token::date_second_form:
-        append("\\chdate ");
-        break;
-    case koz::token::time:
-        append("\\chtime ");
-        break;
-    case koz::token::picture:
-        write_picture(t);
-        break;
-    case koz::token::plain:
-        append("\\plain ");
-        break;
+    case koz::token::date_second_form: append("\\chdate "); break;
+    case koz::token::time: append("\\chtime "); break;
+    case koz::token::picture: write_picture(t); break;
+    case koz::token::plain: append("\\plain "); break;
     case koz::token::font: {
         char name[sizeof t.text];
         std::memcpy(name, t.text, sizeof name);
@@ -237,24 +221,12 @@ void TEXPORTRTF::TOKEN(TTOKEN *token)
             appendf("\\f%ld ", id);
         break;
     }
-    case koz::token::font_size:
-        appendf("\\fs%ld ", static_cast<long>(t.value / 10));
-        break;
-    case koz::token::bold:
-        append(on_off(t, "\\b ", "\\b0 "));
-        break;
-    case koz::token::italic:
-        append(on_off(t, "\\i ", "\\i0 "));
-        break;
-    case koz::token::underline:
-        append(on_off(t, "\\ul ", "\\ul0 "));
-        break;
-    case koz::token::strike:
-        append(on_off(t, "\\strike ", "\\strike0 "));
-        break;
-    case koz::token::hidden:
-        append(on_off(t, "\\v ", "\\v0 "));
-        break;
+    case koz::token::font_size: appendf("\\fs%ld ", static_cast<long>(t.value / 10)); break;
+    case koz::token::bold: append(on_off(t, "\\b ", "\\b0 ")); break;
+    case koz::token::italic: append(on_off(t, "\\i ", "\\i0 ")); break;
+    case koz::token::underline: append(on_off(t, "\\ul ", "\\ul0 ")); break;
+    case koz::token::strike: append(on_off(t, "\\strike ", "\\strike0 ")); break;
+    case koz::token::hidden: append(on_off(t, "\\v ", "\\v0 ")); break;
     case koz::token::text_colour:
     case koz::token::background_colour: {
         long number = find_color(t.value);
@@ -270,52 +242,25 @@ void TEXPORTRTF::TOKEN(TTOKEN *token)
             appendf("\\dn%ld ", -static_cast<long>(r));
         break;
     }
-    case koz::token::shadow:
-        append(on_off(t, "\\shad ", "\\shad0 "));
-        break;
-    case koz::token::expand:
-        appendf("\\expnd%ld ", static_cast<long>(t.value / 5));
-        break;
-    case koz::token::paragraph_plain:
-        append("\\pard ");
-        break;
-    case koz::token::left_indent:
-        appendf("\\li%ld ", static_cast<long>(t.value));
-        break;
-    case koz::token::right_indent:
-        appendf("\\ri%ld ", static_cast<long>(t.value));
-        break;
-    case koz::token::first_indent:
-        appendf("\\fi%ld ", static_cast<long>(t.value));
-        break;
+    case koz::token::shadow: append(on_off(t, "\\shad ", "\\shad0 ")); break;
+    case koz::token::expand: appendf("\\expnd%ld ", static_cast<long>(t.value / 5)); break;
+    case koz::token::paragraph_plain: append("\\pard "); break;
+    case koz::token::left_indent: appendf("\\li%ld ", static_cast<long>(t.value)); break;
+    case koz::token::right_indent: appendf("\\ri%ld ", static_cast<long>(t.value)); break;
+    case koz::token::first_indent: appendf("\\fi%ld ", static_cast<long>(t.value)); break;
     case koz::token::alignment:
         switch (t.value) {
-        case 0:
-            append("\\ql ");
-            break;
-        case 1:
-            append("\\qc ");
-            break;
-        case 2:
-            append("\\qr ");
-            break;
+        case 0: append("\\ql "); break;
+        case 1: append("\\qc "); break;
+        case 2: append("\\qr "); break;
         case 3:
-        case 4:
-            append("\\qj ");
-            break;
-        default:
-            break;
+        case 4: append("\\qj "); break;
+        default: break;
         }
         break;
-    case koz::token::line_spacing:
-        appendf("\\sl%ld ", static_cast<long>(t.value));
-        break;
-    case koz::token::space_before:
-        appendf("\\sb%ld ", static_cast<long>(t.value));
-        break;
-    case koz::token::space_after:
-        appendf("\\sa%ld ", static_cast<long>(t.value));
-        break;
+    case koz::token::line_spacing: appendf("\\sl%ld ", static_cast<long>(t.value)); break;
+    case koz::token::space_before: appendf("\\sb%ld ", static_cast<long>(t.value)); break;
+    case koz::token::space_after: appendf("\\sa%ld ", static_cast<long>(t.value)); break;
     case koz::token::border:
         if ((t.value & 15) != 0)
             append("\\box ");
@@ -337,8 +282,7 @@ void TEXPORTRTF::TOKEN(TTOKEN *token)
             append("\\tldot ");
         appendf("\\tx%ld ", static_cast<long>(t.tab.position));
         break;
-    default:
-        break;
+    default: break;
     }
     if (m_output->GETMEMLENGTH() - m_line_start > wrap_width) {
         line_break();

@@ -32,6 +32,7 @@ struct Stop {
 
 const Stop stops[] = {
     { "Memory blocks, geometry and colours", tour_memory },
+    { "Rich text interchange: RTF written and read", tour_rtf },
 };
 
 void usage(FILE *out)

@@ -50,8 +50,7 @@ TEST_F(RtfPicture, AMetafileBecomesAPictureToken)
 {
     TIMPORTRTF reader;
     TMEMBLOCK source;
-    source.APPENDNSTRING(
-        "{\\rtf1 {\\pict\\wmetafile8\\picw100\\pich50\\picwgoal1440\\pichgoal720\r\n0102\r\n ab C8\r\n}after}", 1);
+    source.APPENDNSTRING("{\\rtf1 {\\pict\\wmetafile8\\picw100\\pich50\\picwgoal1440\\pichgoal720\r\n0102\r\n ab C8\r\n}after}", 1);
     ASSERT_TRUE(reader.BEGIN(&source));
     TTOKEN token;
     ASSERT_TRUE(reader.TOKEN(&token));

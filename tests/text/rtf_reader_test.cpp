@@ -76,13 +76,19 @@ TEST(RtfReader, ControlWordsGiveTheirTokens)
         // Special characters and fields.
         { "\\par\\tab\\chpgn\\chdate\\chtime", "201 203 204 205 207 " },
         { "\\line\\page\\sect\\cell\\row\\column\\chftn", "" },
-        { "\\lquote\\rquote\\ldblquote\\rdblquote\\endash\\emdash",
-            "200'\x91' 200'\x92' 200'\x93' 200'\x94' 200'\x96' 200'\x97' " },
+        { "\\lquote\\rquote\\ldblquote\\rdblquote\\endash\\emdash", "200'\x91' 200'\x92' 200'\x93' 200'\x94' 200'\x96' 200'\x97' " },
         // Escapes and control symbols become plain characters.
         { "\\'e9\\'C9", "200'\xe9' 200'\xc9' " },
         { "\\{\\}\\\\", "200'{' 200'}' 200'\\' " },
         { "\\~\\-\\_\\|\\:", "200'~' 200'-' 200'_' 200'|' 200':' " },
         { "\\'4", "200'\x04' " },
+        // Unicode characters: the ANSI byte, its stand-in passed over.
+        { "Caf\\u233?s", "200'Caf' 200'\xe9' 200's' " },
+        { "\\u8220\\'93y", "200'\x93' 200'y' " },
+        { "\\uc2\\u233 ab c", "200'\xe9' 200' c' " },
+        { "\\uc0\\u8212 x", "200'\x97' 200'x' " },
+        { "\\u20320?z", "200'?z' " },
+        { "\\u233{\\b x}", "200'\xe9' 3 303=1 200'x' 4 " },
         // Paragraph formatting.
         { "\\pard\\ql\\qc\\qr\\qj", "400 404 404=1 404=2 404=4 " },
         { "\\li720\\ri-20\\fi-360", "401=720 402=-20 403=-360 " },
@@ -167,8 +173,8 @@ TEST(RtfReader, FontTablesOfRealWriters)
 
 TEST(RtfReader, PlainCarriesTheDefaultFont)
 {
-    EXPECT_EQ(describe(read_all("{\\rtf1\\deff1{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times;}}\\plain x}", false)),
-        "300=1'Times' 200'x' ");
+    EXPECT_EQ(
+        describe(read_all("{\\rtf1\\deff1{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times;}}\\plain x}", false)), "300=1'Times' 200'x' ");
     EXPECT_EQ(describe(read_all("{\\rtf1\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\plain x}", false)), "300'Arial' 200'x' ");
     // A default font that the table does not hold.
     EXPECT_EQ(describe(read_all("{\\rtf1\\deff5{\\fonttbl{\\f0\\fswiss Arial;}}\\plain}", false)), "300=1 ");

@@ -7,8 +7,9 @@
 
 namespace {
 
-const std::string empty_header = "{\\rtf1\\ansi\r\n\r\n{\\fonttbl\r\n}\r\n\r\n{\\colortbl;\r\n}\r\n\r\n"
-                                 "{\\info\r\n{\\author KOZ}\r\n{\\version1}\r\n{\\nofpages0}\r\n{\\nofwords0}\r\n{\\nofchars0}\r\n}\r\n\r\n";
+const std::string empty_header
+    = "{\\rtf1\\ansi\r\n\r\n{\\fonttbl\r\n}\r\n\r\n{\\colortbl;\r\n}\r\n\r\n"
+      "{\\info\r\n{\\author KOZ}\r\n{\\version1}\r\n{\\nofpages0}\r\n{\\nofwords0}\r\n{\\nofchars0}\r\n}\r\n\r\n";
 const std::string body_start = "\\sectd\r\n\r\n\\pard\\plain\r\n";
 
 std::string contents(const TMEMBLOCK &block) { return std::string(block.PTR(0), static_cast<std::size_t>(block.GETMEMLENGTH())); }

@@ -126,7 +126,7 @@ int print_tokens(const char *path)
 int print_fonts(const char *path)
 {
     TIMPORTRTF reader;
-    int rc = read_rtf(path, reader, [](const TTOKEN &) { });
+    int rc = read_rtf(path, reader, [](const TTOKEN &) {});
     long id = 0;
     char family[256];
     char name[256];
@@ -138,7 +138,7 @@ int print_fonts(const char *path)
 int print_colors(const char *path)
 {
     TIMPORTRTF reader;
-    int rc = read_rtf(path, reader, [](const TTOKEN &) { });
+    int rc = read_rtf(path, reader, [](const TTOKEN &) {});
     long red = 0;
     long green = 0;
     long blue = 0;
