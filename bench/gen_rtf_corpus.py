@@ -12,8 +12,30 @@ import random
 import struct
 import sys
 
-WORDS = ("the quick brown fox jumps over lazy dog and runs far away into green fields where nobody has ever seen "
-         "such a time of year").split()
+SYLLABLES = ("ba be bi bo bu ca ce ci co cu da de di do du fa fe fi fo fu ga ge gi go gu la le li lo lu ma me mi mo mu "
+             "na ne ni no nu pa pe pi po pu ra re ri ro ru sa se si so su ta te ti to tu va ve vi vo vu").split()
+
+
+def vocabulary(count, seed=3):
+    """A large vocabulary of made-up words, as a real text has: readers that
+    keep a table of the words they meet see it grow as they would on prose."""
+    rng = random.Random(seed)
+    words = ["the", "of", "and", "to", "in", "a", "is", "that", "for", "it", "runs"]
+    seen = set(words)
+    while len(words) < count:
+        word = "".join(rng.choice(SYLLABLES) for _ in range(rng.randint(1, 4)))
+        if word not in seen:
+            seen.add(word)
+            words.append(word)
+    return words
+
+
+WORDS = vocabulary(50_000)
+
+
+def pick(rng):
+    # Zipf-like: frequent words often, the long tail now and then.
+    return WORDS[min(int(len(WORDS) ** rng.random()) - 1, len(WORDS) - 1)]
 
 
 def metafile(size):
@@ -42,7 +64,7 @@ def paragraph(rng):
     if rng.random() < 0.15:
         out.append("\\tab ")
     for i in range(rng.randint(30, 90)):
-        word = rng.choice(WORDS)
+        word = pick(rng)
         r = rng.random()
         if r < 0.08:
             word = "{\\b " + word + "}"
@@ -65,7 +87,7 @@ def paragraph(rng):
 
 
 def table_row(rng):
-    cells = "".join("\\pard\\intbl %s %s\\cell " % (rng.choice(WORDS), rng.choice(WORDS)) for _ in range(3))
+    cells = "".join("\\pard\\intbl %s %s\\cell " % (pick(rng), pick(rng)) for _ in range(3))
     return "\\trowd\\trgaph108\\cellx3000\\cellx6000\\cellx9000\n" + cells + "\\row\n"
 
 
