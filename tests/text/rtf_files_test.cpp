@@ -86,6 +86,27 @@ TEST(RtfFiles, LibreOfficeWriter)
     EXPECT_GE(reader.NUMBEROFCOLORS(), 17);
 }
 
+TEST(RtfFiles, LibreOfficeTabStops)
+{
+    // Centre at 4 cm, right with dots at 8 cm, decimal at 12 cm.
+    auto tokens = read_all(read_fixture("libreoffice-tabs.rtf"), false);
+    std::vector<Tok> tabs;
+    for (const Tok &t : tokens)
+        if (t.kind == 409)
+            tabs.push_back(t);
+    ASSERT_EQ(tabs.size(), 3u);
+    EXPECT_EQ(tabs[0].tab.position, 2268);
+    EXPECT_EQ(tabs[0].tab.alignment, 2);
+    EXPECT_EQ(tabs[0].tab.leaderchar, 0);
+    EXPECT_EQ(tabs[1].tab.position, 4535);
+    EXPECT_EQ(tabs[1].tab.alignment, 3);
+    EXPECT_EQ(tabs[1].tab.leaderchar, '.');
+    EXPECT_EQ(tabs[2].tab.position, 6803);
+    EXPECT_EQ(tabs[2].tab.alignment, 4);
+    EXPECT_EQ(tabs[2].tab.decimalchar, '.');
+    EXPECT_EQ(plain_text(tokens), "Name\tCentre\tPrice\t9.99\n");
+}
+
 TEST(RtfFiles, Pandoc)
 {
     std::string rtf = read_fixture("pandoc.rtf");
