@@ -8,3 +8,7 @@
 #include "text/parse.h"
 #include "text/query.h"
 #include "text/tagged_file_parse.h"
+#include "text/rtf_picture.h"
+#include "text/rtf_reader.h"
+#include "text/rtf_writer.h"
+#include "text/token.h"

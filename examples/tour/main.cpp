@@ -33,6 +33,7 @@ struct Stop {
 const Stop stops[] = {
     { "Memory blocks, geometry and colours", tour_memory },
     { "Tokenizers and the story query", tour_query },
+    { "Rich text interchange: RTF written and read", tour_rtf },
 };
 
 void usage(FILE *out)

@@ -25,3 +25,4 @@ private:
 
 void tour_memory(Tour &tour);
 void tour_query(Tour &tour);
+void tour_rtf(Tour &tour);

@@ -1,0 +1,61 @@
+// Reads arbitrary bytes as RTF: BEGIN, then TOKEN until it returns false,
+// then the font and colour tables. Pictures are played by a stand-in that
+// paints a small bitmap, so the picture tokens reach the writer too, which
+// writes every token read.
+#include <kozsys2.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+bool small_player(const std::uint8_t *, std::size_t, int, long width, long height, TMEMBLOCK &dib)
+{
+    long w = width < 16 ? width : 16;
+    long h = height < 16 ? height : 16;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w * h), 0x336699);
+    return koz::pack_picture_dib(pixels.data(), w, h, dib);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static const koz::MetafilePlayer installed = koz::set_metafile_player(small_player);
+    (void)installed;
+    // The block holds the input as it is, without a zero byte behind it.
+    TMEMBLOCK source;
+    source.APPEND(data, static_cast<long>(size));
+    TIMPORTRTF reader;
+    if (!reader.BEGIN(&source))
+        return 0;
+    TEXPORTRTF writer;
+    TMEMBLOCK output;
+    writer.BEGIN(&output);
+    TTOKEN token;
+    // Every call consumes input or ends the reading; far more calls than
+    // bytes means the reader loops.
+    std::size_t calls = 0;
+    while (reader.TOKEN(&token)) {
+        if (++calls > 4 * size + 16)
+            __builtin_trap();
+        if (token.kind == 200 && token.text[255] != 0)
+            __builtin_trap();
+        writer.TOKEN(&token);
+    }
+    reader.END();
+    writer.END();
+    long id = 0;
+    char family[256];
+    char name[256];
+    for (long i = 0; reader.GETFONT(i, &id, family, name); ++i)
+        writer.ADDFONT(id, family, name);
+    long red = 0;
+    long green = 0;
+    long blue = 0;
+    for (long i = 0; reader.GETCOLOR(i, &red, &green, &blue); ++i)
+        writer.ADDCOLOR(red, green, blue);
+    if (reader.NUMBEROFCOLORS() < 0 || reader.NUMBEROFFONTS() < 0)
+        __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,233 @@
+// The reader on RTF written by real programs, the writer's output read back
+// by the reader, and the writer's output opened by LibreOffice when it is
+// installed.
+#include "rtf_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using rtf_test::plain_text;
+using rtf_test::read_all;
+using rtf_test::Tok;
+
+namespace {
+
+std::string read_fixture(const char *name)
+{
+    std::ifstream in(std::string(RTF_FIXTURES) + "/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Index of the text token that holds the text, or -1.
+long find_text(const std::vector<Tok> &tokens, const std::string &text)
+{
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        if (tokens[i].kind == 200 && tokens[i].text == text)
+            return static_cast<long>(i);
+    return -1;
+}
+
+// Whether a token of the kind and value comes before the token at index
+// within the same paragraph.
+bool formatted(const std::vector<Tok> &tokens, long index, int kind, long value)
+{
+    for (long i = index - 1; i >= 0 && tokens[static_cast<std::size_t>(i)].kind != 201; --i)
+        if (tokens[static_cast<std::size_t>(i)].kind == kind && tokens[static_cast<std::size_t>(i)].value == value)
+            return true;
+    return false;
+}
+
+const char *const quotes_and_dashes = "Caf\xe9 \x93quoted\x94 \x91single\x92 \x96 en dash \x97 em dash.";
+
+TEST(RtfFiles, LibreOfficeWriter)
+{
+    std::string rtf = read_fixture("libreoffice.rtf");
+    ASSERT_FALSE(rtf.empty());
+    TIMPORTRTF reader;
+    auto tokens = read_all(reader, rtf, false);
+    EXPECT_EQ(plain_text(tokens),
+        std::string("Plain serif text.\nBold words and italic words and underlined.\nCentred red sans\n"
+                    "Right aligned\n")
+            + quotes_and_dashes + "\nCell oneCell twoPicture: \n");
+
+    long bold = find_text(tokens, "Bold words");
+    long italic = find_text(tokens, "italic words");
+    long underlined = find_text(tokens, "underlined");
+    long centred = find_text(tokens, "Centred red sans");
+    long right = find_text(tokens, "Right aligned");
+    long justified = find_text(tokens, "Caf");
+    ASSERT_TRUE(bold > 0 && italic > 0 && underlined > 0 && centred > 0 && right > 0 && justified > 0);
+    EXPECT_TRUE(formatted(tokens, bold, 303, 1));
+    EXPECT_FALSE(formatted(tokens, bold, 304, 1));
+    EXPECT_TRUE(formatted(tokens, italic, 304, 1));
+    EXPECT_TRUE(formatted(tokens, underlined, 305, 1));
+    EXPECT_TRUE(formatted(tokens, centred, 404, 1));
+    EXPECT_TRUE(formatted(tokens, centred, 302, 320));
+    EXPECT_TRUE(formatted(tokens, centred, 308, 0x0000C0));
+    EXPECT_TRUE(formatted(tokens, right, 404, 2));
+    EXPECT_TRUE(formatted(tokens, justified, 404, 4));
+    EXPECT_EQ(tokens[static_cast<std::size_t>(centred - 1)].text, "Liberation Sans");
+
+    long id = 0;
+    char family[256];
+    char name[256];
+    ASSERT_TRUE(reader.GETFONT(3, &id, family, name));
+    EXPECT_EQ(id, 3);
+    EXPECT_STREQ(family, "froman");
+    EXPECT_STREQ(name, "Liberation Serif");
+    EXPECT_GE(reader.NUMBEROFCOLORS(), 17);
+}
+
+TEST(RtfFiles, LibreOfficeTabStops)
+{
+    // Centre at 4 cm, right with dots at 8 cm, decimal at 12 cm.
+    auto tokens = read_all(read_fixture("libreoffice-tabs.rtf"), false);
+    std::vector<Tok> tabs;
+    for (const Tok &t : tokens)
+        if (t.kind == 409)
+            tabs.push_back(t);
+    ASSERT_EQ(tabs.size(), 3u);
+    EXPECT_EQ(tabs[0].tab.position, 2268);
+    EXPECT_EQ(tabs[0].tab.alignment, 2);
+    EXPECT_EQ(tabs[0].tab.leaderchar, 0);
+    EXPECT_EQ(tabs[1].tab.position, 4535);
+    EXPECT_EQ(tabs[1].tab.alignment, 3);
+    EXPECT_EQ(tabs[1].tab.leaderchar, '.');
+    EXPECT_EQ(tabs[2].tab.position, 6803);
+    EXPECT_EQ(tabs[2].tab.alignment, 4);
+    EXPECT_EQ(tabs[2].tab.decimalchar, '.');
+    EXPECT_EQ(plain_text(tokens), "Name\tCentre\tPrice\t9.99\n");
+}
+
+TEST(RtfFiles, Pandoc)
+{
+    std::string rtf = read_fixture("pandoc.rtf");
+    ASSERT_FALSE(rtf.empty());
+    TIMPORTRTF reader;
+    auto tokens = read_all(reader, rtf, false);
+    // The table's cells are paragraphs of their own; the PNG picture is
+    // passed over.
+    EXPECT_EQ(plain_text(tokens),
+        std::string("Plain text in a paragraph.\nBold words and italic words.\n") + quotes_and_dashes + "\nLeft\nRight\none\ntwo\n\n\n");
+    EXPECT_TRUE(formatted(tokens, find_text(tokens, "Bold words"), 303, 1));
+    EXPECT_TRUE(formatted(tokens, find_text(tokens, "italic words"), 304, 1));
+    EXPECT_TRUE(formatted(tokens, find_text(tokens, "Plain text in a paragraph."), 407, 180));
+    long id = 0;
+    char family[256];
+    char name[256];
+    ASSERT_TRUE(reader.GETFONT(1, &id, family, name));
+    EXPECT_STREQ(family, "fmodern");
+    EXPECT_STREQ(name, "Courier");
+    EXPECT_EQ(reader.NUMBEROFCOLORS(), 2);
+}
+
+// A document's tokens, written by TEXPORTRTF.
+std::string written_document(const std::vector<TTOKEN> &tokens)
+{
+    TEXPORTRTF writer;
+    writer.ADDFONT(0, "fswiss", "Arial");
+    writer.ADDFONT(1, "froman", "Times New Roman");
+    writer.ADDCOLOR(0, 0, 0);
+    writer.ADDCOLOR(200, 16, 32);
+    writer.DEFAULTFONTID(1);
+    TMEMBLOCK out;
+    writer.BEGIN(&out);
+    for (TTOKEN t : tokens)
+        writer.TOKEN(&t);
+    writer.END();
+    return std::string(out.PTR(0), static_cast<std::size_t>(out.GETMEMLENGTH() - 1));
+}
+
+TTOKEN make(int kind, long value = 0, const char *text = "")
+{
+    TTOKEN t;
+    t.kind = static_cast<std::int16_t>(kind);
+    t.value = static_cast<std::int32_t>(value);
+    std::snprintf(t.text, sizeof t.text, "%s", text);
+    return t;
+}
+
+std::vector<TTOKEN> sample_document()
+{
+    TTOKEN tab = make(409);
+    tab.tab.position = 2880;
+    tab.tab.alignment = 3;
+    tab.tab.leaderchar = '.';
+    return { make(0), make(400), make(404, 1), make(301, 0, "Arial"), make(302, 280), make(303, 1), make(200, 0, "Title"), make(303, 0),
+        make(201), make(400), tab, make(401, 720), make(403, -360), make(300), make(308, 0x2010C8), make(200, 0, "Red"), make(308, 0),
+        make(203), make(304, 1), make(200, 0, "italic"), make(304, 0), make(200, 0, " and "), make(200, 0, "{"), make(200, 0, "braces"),
+        make(200, 0, "}"), make(200, 0, " caf\xe9 \x93quoted\x94"), make(310, -60), make(200, 0, "low"), make(201) };
+}
+
+TEST(RtfFiles, WrittenDocumentsReadBack)
+{
+    std::vector<TTOKEN> written = sample_document();
+    auto tokens = read_all(written_document(written), false);
+    // Every token the reader gives back has the kind and value written:
+    // the colours keep their numbers, the fonts their names.
+    std::vector<Tok> expected;
+    // The start of the body is written as \pard\plain; \plain carries the
+    // default font, number 1.
+    for (const TTOKEN &t : written) {
+        if (t.kind == 0) {
+            expected.push_back({ 400, 0, "", t.tab, false });
+            expected.push_back({ 300, 1, "Times New Roman", t.tab, false });
+        } else {
+            expected.push_back(
+                { t.kind, t.kind == 300 ? 1 : static_cast<long>(t.value), t.kind == 300 ? "Times New Roman" : t.text, t.tab, false });
+        }
+    }
+    ASSERT_EQ(tokens.size(), expected.size()) << rtf_test::describe(tokens);
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        EXPECT_EQ(tokens[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(tokens[i].value, expected[i].value) << i;
+        if (expected[i].kind == 200 || expected[i].kind == 301 || expected[i].kind == 300) {
+            EXPECT_EQ(tokens[i].text, expected[i].kind == 301 ? "Arial" : expected[i].text) << i;
+        }
+        if (expected[i].kind == 409) {
+            EXPECT_EQ(tokens[i].tab.position, 2880);
+            EXPECT_EQ(tokens[i].tab.alignment, 3);
+            EXPECT_EQ(tokens[i].tab.leaderchar, '.');
+        }
+    }
+}
+
+bool soffice_installed()
+{
+    const char *path = std::getenv("PATH");
+    std::stringstream dirs(path != nullptr ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && access((dir + "/soffice").c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+TEST(RtfFiles, LibreOfficeOpensTheWritersOutput)
+{
+    if (!soffice_installed())
+        GTEST_SKIP() << "soffice is not installed";
+    std::string dir = testing::TempDir() + "rtf-soffice-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    {
+        std::ofstream out(dir + "/document.rtf", std::ios::binary);
+        out << written_document(sample_document());
+    }
+    std::string command = "soffice -env:UserInstallation=file://" + dir
+        + "/profile --headless --convert-to 'txt:Text (encoded):UTF8' --outdir '" + dir + "' '" + dir + "/document.rtf' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(dir + "/document.txt", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "\xef\xbb\xbfTitle\nRed\titalic and {braces} caf\xc3\xa9 \xe2\x80\x9cquoted\xe2\x80\x9dlow\n");
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+// TIMPORTRTF: reads RTF text held in a memory block and hands it out as a
+// stream of tokens, one per call of TOKEN, building its own font and colour
+// tables on the way.
+//
+// Decisions recorded here (the tests show each):
+//
+// * Colour numbers. RTF writers put an empty entry first in the colour
+//   table and count it as colour 0. When the table begins with that empty
+//   entry, \cf1 and \cb1 name the first stored colour; otherwise \cf0 does.
+//   GETCOLOR always counts the stored colours from 0.
+// * Destinations. A group is skipped whole when it begins with the marker
+//   of an ignorable destination, "{\*\word ...}", or with one of the
+//   destination words of RTF writers (fields, headers and footers,
+//   footnotes, objects, shapes, bookmarks, list tables, the parts of the
+//   information group, and so on; the list is in rtf_reader.cpp). A group
+//   that begins with another word the reader does not know is an ordinary
+//   group: "{\loch text}", as modern writers put every run of text, gives a
+//   group start, the word's kind 2, the text and a group end. So neither
+//   the text of generator notes, shape pictures and field instructions nor
+//   the loss of every run behind an unfamiliar word reaches the
+//   application.
+// * A picture that is not a Windows metafile (a PNG or JPEG picture, say)
+//   is skipped whole and reading goes on behind it; so is a metafile that
+//   cannot be played. Only a mapping-mode digit outside 1 to 8 still ends
+//   the reading.
+// * Picture size: the goal size (\picwgoal, \pichgoal, twips) gives the
+//   pixel size at 96 pixels per inch. Without a goal size, \picw and \pich
+//   are taken as hundredths of a millimetre, the unit of metafile extents;
+//   without either the picture is skipped. Pictures larger than
+//   max_picture_side or max_picture_pixels are skipped too.
+// * A picture header word that the reader does not know ends the header,
+//   and the data begins with its first letter, so data that starts with
+//   the digits a to f directly behind the header is kept whole.
+// * Hexadecimal picture data may use upper-case digits; any other byte ends
+//   the data, and the rest of the picture group up to its own closing brace
+//   is passed over. Only that one brace is consumed: the closing braces of
+//   enclosing groups still arrive as group ends.
+// * Font table entries may hold groups of their own ({\*\falt ...},
+//   {\*\panose ...}); they are passed over, and the name is the text up to
+//   the semicolon. The family is the control word that follows \fN; an
+//   entry without one has an empty family.
+// * Unicode characters, "\u233?" as modern writers give them, become the
+//   ANSI byte of the character when the code page has it, and the
+//   stand-in characters behind them (\ucN of them, one unless given) are
+//   passed over. A character the code page lacks gives kind 2 and its
+//   stand-in arrives as text.
+// * The reader never reads past the end of the source block, whether or not
+//   the text holds a zero byte; a group left open at the end simply ends
+//   there.
+#pragma once
+
+#include "frame/companion/memblock.h"
+#include "text/token.h"
+
+#include <cstdint>
+#include <vector>
+
+// Lexical token types of the reader.
+enum TRTFTOKENTYPE : std::int16_t {
+    RTFASTERISK = 0,
+    RTFEND = 1,
+    RTFTEXT = 2,
+    RTFOPEN = 3,
+    RTFCLOSE = 4,
+    RTFWORD = 5,
+    RTFWORDPARAMETER = 6,
+};
+
+// Numbers of the control words the reader knows; 0 for any other word.
+using TRTFCONTROLTYPE = std::int16_t;
+
+// The tab stop being defined: collected from \tqr, \tqc, \tqdec and the
+// leader words until \tx completes it.
+struct TRTFPENDINGTAB : public TKOZLIBSTRUCT {
+    std::int32_t position { 0 };
+    std::int16_t alignment { 1 };
+    std::uint8_t decimalchar { 0 };
+    std::uint8_t leaderchar { 0 };
+};
+
+class TIMPORTRTF : public TKOZLIBCLASS {
+public:
+    TIMPORTRTF();
+    ~TIMPORTRTF() override;
+    TIMPORTRTF(const TIMPORTRTF &) = delete;
+    TIMPORTRTF &operator=(const TIMPORTRTF &) = delete;
+
+    TBOOLEAN BEGIN(TMEMBLOCK *source);
+    TBOOLEAN TOKEN(TTOKEN *token);
+    void END();
+
+    long NUMBEROFFONTS();
+    TBOOLEAN GETFONT(long index, long *id, char *family, char *name);
+    long NUMBEROFCOLORS();
+    TBOOLEAN GETCOLOR(long index, long *red, long *green, long *blue);
+
+    // Looks up a control word (without its backslash), ignoring the case of
+    // A to Z; exposed for the tests.
+    static TRTFCONTROLTYPE CONVERTCONTROL(const char *word);
+
+private:
+    TRTFTOKENTYPE GETNEXTTOKEN();
+    void attach_source();
+    std::uint8_t byte_at(std::int32_t at) const { return at >= 0 && at < m_end ? m_data[at] : 0; }
+    void skip_group(long open);
+    void read_font_table();
+    void read_colour_table();
+    TBOOLEAN read_picture(TTOKEN &token);
+    void skip_picture_rest();
+    bool find_font(long id, long &found_id, char *name);
+    void character_format(TRTFCONTROLTYPE word, TTOKEN &token);
+    void special_character(TRTFCONTROLTYPE word, TTOKEN &token);
+    void paragraph_format(TRTFCONTROLTYPE word, TTOKEN &token);
+
+    TMEMBLOCK *m_source { nullptr };
+    std::int32_t m_position { 0 };
+    std::int32_t m_depth { 0 };
+    TMEMBLOCK m_fonts;
+    std::int32_t m_default_font { -1 };
+    TMEMBLOCK m_colors;
+    TRTFPENDINGTAB m_pending_tab;
+    TMEMBLOCK m_picture;
+
+    // The source as read: its bytes and their number, taken afresh at
+    // every call since the caller may have moved the block's storage.
+    const std::uint8_t *m_data { nullptr };
+    std::int32_t m_end { 0 };
+    // The last lexical token: its characters (text, or a control word's
+    // name), their number and the control word's parameter.
+    char m_word[256] {};
+    std::int32_t m_word_length { 0 };
+    std::int32_t m_parameter { 0 };
+    bool m_has_parameter { false };
+    // Number given to the first stored colour by \cf and \cb: 1 when the
+    // colour table began with the empty entry.
+    std::int32_t m_first_colour_number { 0 };
+    std::vector<std::uint8_t> m_metafile;
+    // Unicode characters: the number of stand-in characters behind each
+    // (\uc, 1 unless given) and how many of them are still to be passed over.
+    std::int32_t m_fallback_length { 1 };
+    std::int32_t m_fallback_to_skip { 0 };
+};
