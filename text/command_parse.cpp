@@ -15,16 +15,7 @@ enum CommandClass : std::int32_t {
     hex_class = 7,
 };
 
-// Token codes returned by GETTOKEN.
-enum CommandCode : std::int16_t {
-    word_code = 0,
-    keyword_code = 1,
-    symbol_code = 2,
-    string_code = 3,
-    number_code = 4,
-    end_of_line_code = 5,
-    end_of_text_code = 6,
-};
+using namespace koz;
 
 constexpr long longest_entry_text = 126;
 

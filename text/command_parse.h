@@ -26,6 +26,21 @@
 
 #include "text/parse.h"
 
+namespace koz {
+
+// The codes that TCOMMANDPARSE::GETTOKEN returns.
+enum CommandCode : std::int16_t {
+    word_code = 0,
+    keyword_code = 1,
+    symbol_code = 2,
+    string_code = 3,
+    number_code = 4,
+    end_of_line_code = 5,
+    end_of_text_code = 6,
+};
+
+} // namespace koz
+
 class TCOMMANDPARSE : public TPARSE {
 public:
     explicit TCOMMANDPARSE(TMEMBLOCK *text = nullptr);

@@ -25,16 +25,7 @@ enum QuerySymbol : std::int32_t {
     comma_symbol = 3,
 };
 
-// Token codes of TCOMMANDPARSE.
-enum : long {
-    word_code = 0,
-    keyword_code = 1,
-    symbol_code = 2,
-    string_code = 3,
-    number_code = 4,
-    end_of_line_code = 5,
-    end_of_text_code = 6,
-};
+using namespace koz;
 
 constexpr int deepest_nesting = 200;
 
