@@ -4,3 +4,7 @@
 #include <kozsys1.h>
 
 #include "frame/entry/library.h"
+#include "system/disk.h"
+#include "system/file.h"
+#include "system/path.h"
+#include "system/time.h"
