@@ -7,4 +7,5 @@
 #include "system/disk.h"
 #include "system/file.h"
 #include "system/path.h"
+#include "system/preference_file.h"
 #include "system/time.h"
