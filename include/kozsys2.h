@@ -4,8 +4,11 @@
 #include <kozsys1.h>
 
 #include "frame/entry/library.h"
+#include "frame/entry/shared_folder.h"
 #include "system/disk.h"
 #include "system/file.h"
 #include "system/path.h"
+#include "system/plugin.h"
+#include "system/plugin_interface.h"
 #include "system/preference_file.h"
 #include "system/time.h"

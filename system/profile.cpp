@@ -170,7 +170,9 @@ bool ProfileText::set(std::string_view section, std::string_view key, const char
     }
     if (value == nullptr)
         return false;
-    std::string entry = std::string(key) + "=" + clean_value(value);
+    std::string entry(key);
+    entry.push_back('=');
+    entry.append(clean_value(value));
     if (found.section_found) {
         std::size_t at = m_text.size();
         if (found.section_end < lines.size()) {
@@ -186,7 +188,10 @@ bool ProfileText::set(std::string_view section, std::string_view key, const char
         m_text += eol;
     if (!m_text.empty())
         m_text += eol;
-    m_text += "[" + std::string(section) + "]" + eol + entry + eol;
+    m_text.push_back('[');
+    m_text.append(section);
+    m_text.push_back(']');
+    m_text.append(eol).append(entry).append(eol);
     return true;
 }
 
