@@ -44,12 +44,15 @@ TPREFERENCEFILE::TPREFERENCEFILE(const char *name, TDISK *disk, TPATH *path)
         file += name;
     else
         file += parts.name + ".ini";
-    koz::copy_bounded(m_file, sizeof m_file, file);
+    // A path too long to keep whole leaves the object without a file: every
+    // read gives nothing and every write is dropped.
+    if (file.size() <= static_cast<std::size_t>(max_path))
+        koz::copy_bounded(m_file, sizeof m_file, file);
 }
 
 short TPREFERENCEFILE::GETSTRING(const char *key, char *out, short size) const
 {
-    if (key == nullptr) {
+    if (key == nullptr || m_file[0] == '\0') {
         koz::copy_bounded(out, size > 0 ? static_cast<std::size_t>(size) : 0, "");
         return 0;
     }
@@ -58,13 +61,13 @@ short TPREFERENCEFILE::GETSTRING(const char *key, char *out, short size) const
 
 void TPREFERENCEFILE::PUTSTRING(const char *key, const char *value)
 {
-    if (key != nullptr)
+    if (key != nullptr && m_file[0] != '\0')
         koz::write_profile_string(koz::host_path(m_file), section, key, value);
 }
 
 short TPREFERENCEFILE::GETINT(const char *key) const
 {
-    return key != nullptr ? static_cast<short>(koz::read_profile_int(koz::host_path(m_file), section, key)) : 0;
+    return key != nullptr && m_file[0] != '\0' ? static_cast<short>(koz::read_profile_int(koz::host_path(m_file), section, key)) : 0;
 }
 
 void TPREFERENCEFILE::PUTINT(const char *key, short value)
@@ -87,7 +90,7 @@ short TPREFERENCEFILE::GETARRAYSTRING(const char *key, short index, char *out, s
 
 void TPREFERENCEFILE::PUTARRAYSTRING(const char *key, short index, const char *value)
 {
-    if (key == nullptr)
+    if (key == nullptr || m_file[0] == '\0')
         return;
     std::string item = item_key(key, index);
     std::string host = koz::host_path(m_file);

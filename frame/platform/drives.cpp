@@ -10,6 +10,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -309,36 +310,52 @@ bool read_flag(const std::string &path)
     return (in >> value) && value != 0;
 }
 
+bool block_device_is_removable(unsigned major, unsigned minor)
+{
+    std::string block = "/sys/dev/block/" + std::to_string(major) + ":" + std::to_string(minor);
+    return read_flag(block + "/removable") || read_flag(block + "/../removable");
+}
+
 DriveKind kind_from_mount_table(const std::string &root, char letter)
 {
     std::array<char, 4096> buffer {};
     std::string real = realpath(root.c_str(), buffer.data()) != nullptr ? buffer.data() : root;
     std::ifstream mounts("/proc/self/mountinfo");
+    std::string table((std::istreambuf_iterator<char>(mounts)), std::istreambuf_iterator<char>());
+    return classify_mount(table, real, letter, block_device_is_removable);
+}
+
+} // namespace
+
+DriveKind classify_mount(std::string_view mountinfo, const std::string &path, char letter, bool (*is_removable)(unsigned, unsigned))
+{
+    std::istringstream lines { std::string(mountinfo) };
     std::string line;
     std::size_t best = 0;
     std::string best_type;
     unsigned best_major = 0;
     unsigned best_minor = 0;
-    while (std::getline(mounts, line)) {
+    while (std::getline(lines, line)) {
         std::istringstream fields(line);
         std::string id, parent, device, mount_root, mount_point, field;
-        fields >> id >> parent >> device >> mount_root >> mount_point;
+        if (!(fields >> id >> parent >> device >> mount_root >> mount_point))
+            continue;
         while (fields >> field && field != "-") { }
         std::string type;
-        fields >> type;
+        if (field != "-" || !(fields >> type))
+            continue;
         mount_point = unescape_mount_field(mount_point);
         bool inside = mount_point == "/"
-            || (real.compare(0, mount_point.size(), mount_point) == 0
-                && (real.size() == mount_point.size() || real[mount_point.size()] == '/'));
+            || (path.compare(0, mount_point.size(), mount_point) == 0
+                && (path.size() == mount_point.size() || path[mount_point.size()] == '/'));
+        // The last of equally long mount points is the one mounted on top.
         if (inside && mount_point.size() >= best) {
             best = mount_point.size();
             best_type = type;
-            unsigned major = 0;
-            unsigned minor = 0;
-            if (std::sscanf(device.c_str(), "%u:%u", &major, &minor) == 2) {
-                best_major = major;
-                best_minor = minor;
-            }
+            best_major = 0;
+            best_minor = 0;
+            if (std::sscanf(device.c_str(), "%u:%u", &best_major, &best_minor) != 2)
+                best_major = best_minor = 0;
         }
     }
     if (best_type.empty())
@@ -347,15 +364,10 @@ DriveKind kind_from_mount_table(const std::string &root, char letter)
         return DriveKind::network;
     if (best_type == "iso9660" || best_type == "udf")
         return DriveKind::cdrom;
-    if (best_major != 0) {
-        std::string block = "/sys/dev/block/" + std::to_string(best_major) + ":" + std::to_string(best_minor);
-        if (read_flag(block + "/removable") || read_flag(block + "/../removable"))
-            return (letter == 'A' || letter == 'B') ? DriveKind::floppy : DriveKind::removable;
-    }
+    if (best_major != 0 && is_removable != nullptr && is_removable(best_major, best_minor))
+        return (letter == 'A' || letter == 'B' || letter == 'a' || letter == 'b') ? DriveKind::floppy : DriveKind::removable;
     return DriveKind::fixed;
 }
-
-} // namespace
 
 void reload_drive_table()
 {
