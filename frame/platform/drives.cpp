@@ -162,6 +162,14 @@ std::string find_spelling(const std::string &host_directory, const std::string &
 std::string resolve(const std::string &root, std::vector<std::string> &components)
 {
     std::string host = root;
+    for (const std::string &component : components)
+        host = join_host(host, component);
+    // Most names are spelled as on the host: one look at the whole path
+    // settles them.
+    struct stat info { };
+    if (lstat(host.c_str(), &info) == 0)
+        return host;
+    host = root;
     bool exists = true;
     for (std::string &component : components) {
         if (exists)
@@ -270,15 +278,29 @@ Drive *take_drive(std::string_view &text, char *letter_out = nullptr)
     return drive_of(letter);
 }
 
+std::string &last_host_directory()
+{
+    static std::string last;
+    return last;
+}
+
+// Moves the host's working directory, unless it was moved there last.
+void host_chdir(const std::string &host)
+{
+    std::string &last = last_host_directory();
+    if (host == last)
+        return;
+    if (chdir(host.c_str()) == 0)
+        last = host;
+    // On failure the host keeps its working directory; the drive's own
+    // record is what every name of the framework is resolved against.
+}
+
 void follow_on_host(const Drive &drive)
 {
     std::vector<std::string> components;
     push_components(components, drive.current);
-    std::string host = resolve(drive.root, components);
-    if (chdir(host.c_str()) != 0) {
-        // The host keeps its working directory; the drive's own record is
-        // what every name of the framework is resolved against.
-    }
+    host_chdir(resolve(drive.root, components));
 }
 
 std::string unescape_mount_field(std::string_view field)
@@ -371,6 +393,7 @@ DriveKind classify_mount(std::string_view mountinfo, const std::string &path, ch
 
 void reload_drive_table()
 {
+    last_host_directory().clear();
     load(table_storage());
     table_loaded() = true;
 }
@@ -390,7 +413,10 @@ bool set_current_drive(char letter)
     Drive *drive = drive_of(letter);
     if (drive == nullptr)
         return false;
-    table().current = static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 32 : letter);
+    char upper = static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 32 : letter);
+    if (upper == table().current)
+        return true;
+    table().current = upper;
     follow_on_host(*drive);
     return true;
 }
@@ -415,9 +441,8 @@ bool change_directory(std::string_view directory)
     if (!is_directory(host))
         return false;
     drive->current = dos_text(components);
-    if (letter == table().current && chdir(host.c_str()) != 0) {
-        // As in follow_on_host: the drive's record stays authoritative.
-    }
+    if (letter == table().current)
+        host_chdir(host);
     return true;
 }
 

@@ -13,8 +13,10 @@
 //   working directory (the longest match), with that working directory as
 //   its current directory; every other drive starts at its root. Changing
 //   the current drive or the current directory of the current drive also
-//   changes the host's working directory, so that plain names opened by
-//   other code of the program land in the same place.
+//   changes the host's working directory (when it was not moved there last
+//   already), so that plain names opened by other code of the program land
+//   in the same place. The framework itself always works with full host
+//   paths and never depends on the host's working directory.
 // * Names are resolved component by component: a component that exists with
 //   exactly the given spelling is taken; otherwise the one entry of the
 //   directory that matches it when the case of A to Z is ignored. When there

@@ -301,3 +301,33 @@ TEST_F(File, PathsTooLongToKeepNameNoDirectory)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(File, LetterCaseOfNames)
+{
+    write_host("Mixed.txt", "mixed");
+    write_host("twin.txt", "lower");
+    write_host("TWIN.TXT", "upper");
+    struct Case {
+        const char *name;
+        const char *content; // null: the file does not open
+    };
+    const Case cases[] = {
+        { "MIXED.TXT", "mixed" }, { "mixed.txt", "mixed" }, { "twin.txt", "lower" }, { "TWIN.TXT", "upper" },
+        { "Twin.txt", nullptr }, // two candidates, neither exact
+    };
+    for (const Case &c : cases) {
+        TFILE file(c.name, nullptr, nullptr, OPENEXISTING);
+        EXPECT_EQ(static_cast<bool>(file.OPENED()), c.content != nullptr) << c.name;
+        char out[8] = "";
+        if (c.content != nullptr) {
+            EXPECT_TRUE(file.READ(out, 5));
+            EXPECT_STREQ(out, c.content) << c.name;
+        }
+    }
+    TFILE created("New.TXT", nullptr, nullptr, CREATEREPLACE);
+    EXPECT_TRUE(std::filesystem::exists(host("New.TXT"))) << "a new file keeps the case given";
+}
+
+} // namespace
