@@ -4,6 +4,14 @@
 #include <kozsys1.h>
 
 #include "frame/entry/library.h"
+#include "frame/entry/shared_folder.h"
+#include "system/disk.h"
+#include "system/file.h"
+#include "system/path.h"
+#include "system/plugin.h"
+#include "system/plugin_interface.h"
+#include "system/preference_file.h"
+#include "system/time.h"
 #include "text/command_parse.h"
 #include "text/parse.h"
 #include "text/query.h"

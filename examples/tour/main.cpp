@@ -34,6 +34,7 @@ const Stop stops[] = {
     { "Memory blocks, geometry and colours", tour_memory },
     { "Tokenizers and the story query", tour_query },
     { "Rich text interchange: RTF written and read", tour_rtf },
+    { "Files, paths, preferences and plug-ins", tour_files },
 };
 
 void usage(FILE *out)

@@ -26,3 +26,4 @@ private:
 void tour_memory(Tour &tour);
 void tour_query(Tour &tour);
 void tour_rtf(Tour &tour);
+void tour_files(Tour &tour);

@@ -1,0 +1,137 @@
+#include "temp_drive.h"
+
+#include <filesystem>
+
+namespace {
+
+using Drives = TempDrive;
+
+TEST_F(Drives, TableFromTheEnvironment)
+{
+    map_drives("D=" + m_root.string() + ":cdrom,N=" + m_root.string() + "/:network,q=" + m_root.string() + ",Z=relative,1=/x");
+    EXPECT_TRUE(koz::drive_exists('C')) << "C: is the host's root unless replaced";
+    EXPECT_EQ(koz::drive_root('C'), "/");
+    EXPECT_EQ(koz::drive_root('d'), m_root.string());
+    EXPECT_EQ(koz::drive_root('N'), m_root.string()) << "closing slashes are dropped";
+    EXPECT_TRUE(koz::drive_exists('Q'));
+    EXPECT_FALSE(koz::drive_exists('Z')) << "a relative directory is no drive";
+    EXPECT_FALSE(koz::drive_exists('E'));
+    EXPECT_EQ(koz::drive_kind('D'), koz::DriveKind::cdrom);
+    EXPECT_EQ(koz::drive_kind('N'), koz::DriveKind::network);
+    EXPECT_EQ(koz::drive_kind('E'), koz::DriveKind::none);
+    EXPECT_FALSE(koz::set_current_drive('E'));
+
+    map_drives("C=");
+    EXPECT_FALSE(koz::drive_exists('C')) << "an empty directory removes a drive";
+}
+
+TEST_F(Drives, StartsOnTheDriveThatHoldsTheWorkingDirectory)
+{
+    std::filesystem::create_directories(host("Work/Sub"));
+    std::filesystem::current_path(host("Work/Sub"));
+    map_drives("T=" + m_root.string() + ",U=" + host("Work").string());
+    EXPECT_EQ(koz::current_drive(), 'U') << "the longest match wins";
+    EXPECT_EQ(koz::current_directory('U'), "\\Sub");
+    EXPECT_EQ(koz::current_directory('T'), "\\");
+    EXPECT_EQ(koz::drive_notation(host("Work/Sub/a.txt").string()), "U:\\Sub\\a.txt");
+    EXPECT_EQ(koz::drive_notation(host("Other").string()), "T:\\Other");
+    EXPECT_EQ(koz::drive_notation("/etc/passwd"), "C:\\etc\\passwd");
+}
+
+TEST_F(Drives, NamesIgnoreLetterCaseButTheExactSpellingWins)
+{
+    write_host("Data/Report.TXT", "one");
+    write_host("Data/same.txt", "lower");
+    write_host("Data/SAME.txt", "upper");
+    std::string data = host("Data").string();
+    EXPECT_EQ(koz::host_path("T:\\DATA\\REPORT.txt"), data + "/Report.TXT");
+    EXPECT_EQ(koz::host_path("T:\\data\\SAME.txt"), data + "/SAME.txt");
+    EXPECT_EQ(koz::host_path("T:\\data\\same.txt"), data + "/same.txt");
+    EXPECT_EQ(koz::host_path("T:\\data\\Same.TXT"), data + "/Same.TXT") << "two candidates and no exact one: as given";
+    EXPECT_EQ(koz::host_path("T:\\data\\New.txt"), data + "/New.txt") << "a new name keeps its case";
+    EXPECT_EQ(koz::host_path("T:\\..\\..\\data\\.\\report.txt"), data + "/Report.TXT") << "never above the root";
+    EXPECT_EQ(koz::host_path("E:\\X"), "");
+}
+
+TEST_F(Drives, CurrentDirectoryPerDrive)
+{
+    std::filesystem::create_directories(host("One/Two"));
+    map_drives("T=" + m_root.string() + ",U=" + m_root.string());
+    ASSERT_TRUE(koz::set_current_drive('T'));
+    EXPECT_TRUE(koz::change_directory("\\one"));
+    EXPECT_EQ(koz::current_directory('T'), "\\One") << "the host's spelling is kept";
+    EXPECT_TRUE(koz::change_directory("two"));
+    EXPECT_EQ(koz::current_directory('T'), "\\One\\Two");
+    EXPECT_EQ(std::filesystem::current_path(), host("One/Two")) << "the host follows the current drive";
+    EXPECT_TRUE(koz::change_directory(".."));
+    EXPECT_EQ(koz::current_directory('T'), "\\One");
+    EXPECT_FALSE(koz::change_directory("missing"));
+    EXPECT_EQ(koz::current_directory('T'), "\\One");
+    EXPECT_TRUE(koz::change_directory("U:\\one\\two"));
+    EXPECT_EQ(koz::current_drive(), 'T') << "another drive's directory changes, the current drive stays";
+    EXPECT_EQ(koz::current_directory('U'), "\\One\\Two");
+    EXPECT_EQ(koz::host_path("U:x.txt"), host("One/Two/x.txt").string());
+    EXPECT_EQ(koz::host_path("y.txt"), host("One/y.txt").string());
+}
+
+TEST_F(Drives, ListingMatchesPatternsInNameOrder)
+{
+    write_host("b.plg", "");
+    write_host("A.PLG", "");
+    write_host("c.txt", "");
+    std::filesystem::create_directories(host("sub.plg"));
+    write_host(std::string(32, 'n') + ".plg", "");
+    auto found = koz::list_directory(m_root.string(), "*.plg");
+    ASSERT_EQ(found.size(), 3U) << "names over 31 characters are left out";
+    EXPECT_EQ(found[0].name, "A.PLG");
+    EXPECT_EQ(found[1].name, "b.plg");
+    EXPECT_EQ(found[2].name, "sub.plg");
+    EXPECT_TRUE(found[2].is_directory);
+    EXPECT_FALSE(found[0].is_directory);
+    EXPECT_TRUE(koz::list_directory(host("missing").string(), "*").empty());
+}
+
+} // namespace
+
+namespace {
+
+bool removable_8_16(unsigned major, unsigned minor) { return major == 8 && minor == 16; }
+
+TEST(MountTable, KindsOfFileSystems)
+{
+    const std::string table = "22 28 0:21 / /proc rw,relatime - proc proc rw\n"
+                              "28 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n"
+                              "40 28 0:50 / /srv/share rw shared:1 - nfs4 server:/export rw\n"
+                              "41 28 0:51 / /mnt/smb rw - cifs //host/share rw\n"
+                              "42 28 0:52 / /mnt/ssh rw - fuse.sshfs me@host: rw\n"
+                              "43 28 11:0 / /media/cdrom ro - iso9660 /dev/sr0 ro\n"
+                              "44 28 11:1 / /media/dvd ro - udf /dev/sr1 ro\n"
+                              "45 28 8:16 / /media/stick rw - vfat /dev/sdb rw\n"
+                              "46 45 0:53 / /media/stick/net rw - 9p share rw\n"
+                              "47 28 8:0 / /media/my\\040disk rw - ext4 /dev/sda rw\n"
+                              "broken line\n";
+    struct Case {
+        const char *path;
+        char letter;
+        koz::DriveKind kind;
+    };
+    const Case cases[] = {
+        { "/home/user", 'C', koz::DriveKind::fixed },
+        { "/srv/share/docs", 'N', koz::DriveKind::network },
+        { "/srv/shared", 'N', koz::DriveKind::fixed }, // a prefix of a name is not inside
+        { "/mnt/smb", 'S', koz::DriveKind::network },
+        { "/mnt/ssh/x", 'S', koz::DriveKind::network },
+        { "/media/cdrom", 'D', koz::DriveKind::cdrom },
+        { "/media/dvd/video", 'E', koz::DriveKind::cdrom },
+        { "/media/stick", 'A', koz::DriveKind::floppy },
+        { "/media/stick", 'F', koz::DriveKind::removable },
+        { "/media/stick/net/a", 'F', koz::DriveKind::network }, // the longest mount point decides
+        { "/media/my disk/a", 'G', koz::DriveKind::fixed },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(koz::classify_mount(table, c.path, c.letter, removable_8_16), c.kind) << c.path;
+    EXPECT_EQ(koz::classify_mount("", "/x", 'C', removable_8_16), koz::DriveKind::none);
+    EXPECT_EQ(koz::classify_mount("40 28 0:50 / /srv rw - nfs x rw\n", "/home", 'C', nullptr), koz::DriveKind::none);
+}
+
+} // namespace
