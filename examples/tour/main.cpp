@@ -32,6 +32,7 @@ struct Stop {
 
 const Stop stops[] = {
     { "Memory blocks, geometry and colours", tour_memory },
+    { "Windows, drawing and pictures", tour_windows },
 };
 
 void usage(FILE *out)

@@ -12,12 +12,13 @@ std::uint32_t Backend::milliseconds() const { return milliseconds_since_start();
 std::unique_ptr<Backend> make_default_backend()
 {
     const char *choice = std::getenv("KOZ_BACKEND");
+    const char *x11 = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
     bool want_sdl = false;
     if (choice && *choice)
         want_sdl = std::strcmp(choice, "sdl2") == 0 || std::strcmp(choice, "sdl") == 0;
     else
-        want_sdl
-            = (std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || (std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY"));
+        want_sdl = (x11 && *x11) || (wayland && *wayland);
     if (want_sdl)
         if (auto sdl = make_sdl2_backend())
             return sdl;

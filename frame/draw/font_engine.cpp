@@ -183,6 +183,9 @@ struct Engine {
         cache.clear();
         if (library)
             FT_Done_FreeType(library);
+        // Frees fontconfig's caches, which leak checkers would report.
+        if (fontconfig)
+            FcFini();
     }
     Engine(const Engine &) = delete;
     Engine &operator=(const Engine &) = delete;

@@ -113,7 +113,7 @@ TRGB TPALETTE::GETCOLOR(long index) const
     return m_entries[static_cast<std::size_t>(index)];
 }
 
-TBOOLEAN TPALETTE::CHANGECOLOR(long index, TRGB colour)
+TBOOLEAN TPALETTE::CHANGECOLOR(long index, TRGB colour) // NOLINT(performance-unnecessary-value-param): the interface passes it by value
 {
     if (index < 0 || index >= GETNUMCOLORS())
         return 0;
@@ -121,7 +121,7 @@ TBOOLEAN TPALETTE::CHANGECOLOR(long index, TRGB colour)
     return 1;
 }
 
-long TPALETTE::ADDCOLOR(TRGB colour)
+long TPALETTE::ADDCOLOR(TRGB colour) // NOLINT(performance-unnecessary-value-param): the interface passes it by value
 {
     if (m_entries.size() >= 0xFFFF)
         return -1;

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 
-void TELEMENT::SETCOLOR(TRGB colour) { m_colour = colour; }
+void TELEMENT::SETCOLOR(TRGB colour) // NOLINT(performance-unnecessary-value-param): the interface passes it by value
+{
+    m_colour = colour;
+}
 
-void TELEMENT::SETFILLCOLOR(TRGB colour)
+void TELEMENT::SETFILLCOLOR(TRGB colour) // NOLINT(performance-unnecessary-value-param): the interface passes it by value
 {
     m_fill = colour;
     m_filled = true;
@@ -116,7 +119,8 @@ void TELEMENTRECTANGLE::parent_resized(int dw, int dh)
 
 // Texts.
 
-TELEMENTTEXT::TELEMENTTEXT(const char *text, TPOINT point, TFONT *font, TTEXTALIGN align, TTEXTPOSITION position)
+TELEMENTTEXT::TELEMENTTEXT(const char *text, TPOINT point, TFONT *font, TTEXTALIGN align,
+    TTEXTPOSITION position) // NOLINT(performance-unnecessary-value-param): the interface passes it by value
     : m_point(point)
     , m_font(font ? std::make_shared<TFONT>(*font) : nullptr)
     , m_align(align)

@@ -100,7 +100,7 @@ public:
     void DRAW(TGDI *gdi) override;
     void SETTEXT(const char *text);
     const char *GETTEXT() const { return m_text.c_str(); }
-    void SETPOINT(TPOINT point) { m_point = point; }
+    void SETPOINT(const TPOINT &point) { m_point = point; }
     TPOINT &point() { return m_point; }
     void parent_resized(int dw, int dh) override;
 

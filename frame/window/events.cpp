@@ -3,6 +3,8 @@
 #include "frame/window/screen.h"
 #include "frame/window/window.h"
 
+// The handlers take points by value, as the interface gives them.
+// NOLINTBEGIN(performance-unnecessary-value-param)
 TBOOLEAN TPAINTEVENTHANDLER::PAINT(TRECTANGLE &, TWINDOW *) { return 0; }
 
 TBOOLEAN TMOUSEEVENTHANDLER::MOVETO(TPOINT) { return 0; }
@@ -18,6 +20,7 @@ TBOOLEAN TMOUSEEVENTHANDLER::CHILDBUTTONUP(TPOINT) { return 0; }
 TBOOLEAN TMOUSEEVENTHANDLER::CHILDBUTTONDBCLK(TPOINT) { return 0; }
 
 TBOOLEAN TCONTROLEVENTHANDLER::EXECUTE(unsigned short, NOTIFICATIONCODES) { return 0; }
+// NOLINTEND(performance-unnecessary-value-param)
 
 namespace koz {
 

@@ -68,7 +68,10 @@ TGDI::TGDI(TPICTURE *picture)
 TGDI::~TGDI() = default;
 
 HDC TGDI::GETHPS() { return reinterpret_cast<HDC>(this); }
-void TGDI::SETCOLOR(TRGB colour) { m_colour = colour; }
+void TGDI::SETCOLOR(TRGB colour) // NOLINT(performance-unnecessary-value-param): the interface passes it by value
+{
+    m_colour = colour;
+}
 void TGDI::SETMODE(TGDIMODE mode) { m_mode = mode; }
 std::uint32_t TGDI::colour_value() const { return koz::rgb(m_colour.red, m_colour.green, m_colour.blue); }
 
@@ -205,7 +208,7 @@ void TPEN::POLYGON(TPOLYGON &polygon, TBOOLEAN closed)
     drawn(d.target);
 }
 
-void TPEN::SETPIXEL(TPOINT &point, TRGB colour)
+void TPEN::SETPIXEL(TPOINT &point, TRGB colour) // NOLINT(performance-unnecessary-value-param): the interface passes it by value
 {
     Drawing d;
     if (!d.begin(*this, nullptr, raster_op(mode())))

@@ -51,7 +51,7 @@ TRGB system_color(int index)
     return scheme()[static_cast<std::size_t>(index)];
 }
 
-void set_system_color(int index, TRGB colour)
+void set_system_color(int index, const TRGB &colour)
 {
     if (index >= 0 && index < static_cast<int>(scheme().size()))
         scheme()[static_cast<std::size_t>(index)] = colour;

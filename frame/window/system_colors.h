@@ -33,7 +33,7 @@ enum SystemColor : int {
 // The colour of an index; black for an index outside the table.
 TRGB system_color(int index);
 // Changes one colour of the scheme (for applications and tests).
-void set_system_color(int index, TRGB colour);
+void set_system_color(int index, const TRGB &colour);
 
 // The dialog base units, 8 x 16 unless changed: one horizontal layout unit
 // is base width / 8 pixels and one vertical unit base height / 16, so with

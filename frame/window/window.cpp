@@ -246,7 +246,7 @@ void TWINDOW::ENABLEBORDER()
 
 void TWINDOW::ENABLERESIZEREDRAW() { m_resize_redraw = true; }
 
-void TWINDOW::BACKCOLOR(TRGB colour)
+void TWINDOW::BACKCOLOR(TRGB colour) // NOLINT(performance-unnecessary-value-param): the interface passes it by value
 {
     m_back = colour;
     m_has_back = true;
@@ -287,7 +287,7 @@ void TWINDOW::UPDATE()
     screen.present();
 }
 
-void TWINDOW::paint_now(koz::Region region, bool erase)
+void TWINDOW::paint_now(const koz::Region &region, bool erase)
 {
     m_invalid.clear();
     m_erase = false;
@@ -453,7 +453,7 @@ void TWINDOW::set_user_clip(const koz::Rect *clip)
         m_user_clip = *clip;
 }
 
-bool TWINDOW::handle_mouse(const koz::Event &, TPOINT) { return false; }
+bool TWINDOW::handle_mouse(const koz::Event &, const TPOINT &) { return false; }
 bool TWINDOW::handle_key(const koz::Event &) { return false; }
 
 TDIALOG::TDIALOG(TWINDOW *parent, TRECTANGLE &client, TBOOLEAN captioned, const char *title, TBOOLEAN centred, TBOOLEAN grey_look)

@@ -161,13 +161,13 @@ public:
     void set_user_clip(const koz::Rect *clip);
     // Window system hooks for controls: a mouse or key event that the
     // window handles itself (return true to stop the normal handling).
-    virtual bool handle_mouse(const koz::Event &event, TPOINT client);
+    virtual bool handle_mouse(const koz::Event &event, const TPOINT &client);
     virtual bool handle_key(const koz::Event &event);
 
 private:
     friend class koz::Screen;
     void size_changed(int old_client_w, int old_client_h, bool repaint);
-    void paint_now(koz::Region region_on_screen, bool erase);
+    void paint_now(const koz::Region &region_on_screen, bool erase);
 
     TWINDOW *m_parent;
     std::vector<TWINDOW *> m_children;
