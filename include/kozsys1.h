@@ -7,6 +7,7 @@
 #include "frame/companion/primitives.h"
 #include "frame/core/types.h"
 #include "frame/picture/font.h"
+#include "frame/picture/metafile_picture.h"
 #include "frame/picture/palette.h"
 #include "frame/picture/picture.h"
 #include "frame/platform/clock.h"

@@ -286,14 +286,25 @@ void Painter::ellipse_outline(const Rect &bounds, std::uint32_t colour, int widt
 
 void Painter::polygon_fill(const std::vector<PointI> &points, std::uint32_t colour, FillRule rule)
 {
-    if (points.size() < 3)
-        return;
-    int top = points[0].y;
-    int bottom = points[0].y;
-    for (const PointI &p : points) {
-        top = std::min(top, p.y);
-        bottom = std::max(bottom, p.y);
+    polygons_fill({ points }, colour, rule);
+}
+
+void Painter::polygons_fill(const std::vector<std::vector<PointI>> &polygons, std::uint32_t colour, FillRule rule)
+{
+    bool any = false;
+    int top = 0;
+    int bottom = 0;
+    for (const auto &points : polygons) {
+        if (points.size() < 3)
+            continue;
+        for (const PointI &p : points) {
+            top = any ? std::min(top, p.y) : p.y;
+            bottom = any ? std::max(bottom, p.y) : p.y;
+            any = true;
+        }
     }
+    if (!any)
+        return;
     top = std::max(top + m_origin_y, m_clip_bounds.y);
     bottom = std::min(bottom + m_origin_y, m_clip_bounds.bottom());
     struct Crossing {
@@ -304,18 +315,22 @@ void Painter::polygon_fill(const std::vector<PointI> &points, std::uint32_t colo
     for (int y = top; y < bottom; ++y) {
         double yc = y + 0.5 - m_origin_y;
         crossings.clear();
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            const PointI &a = points[i];
-            const PointI &b = points[(i + 1) % points.size()];
-            if (a.y == b.y)
+        for (const auto &points : polygons) {
+            if (points.size() < 3)
                 continue;
-            bool down = a.y < b.y;
-            double ylo = down ? a.y : b.y;
-            double yhi = down ? b.y : a.y;
-            if (yc < ylo || yc >= yhi)
-                continue;
-            double x = a.x + (yc - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y);
-            crossings.push_back({ x, down ? 1 : -1 });
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                const PointI &a = points[i];
+                const PointI &b = points[(i + 1) % points.size()];
+                if (a.y == b.y)
+                    continue;
+                bool down = a.y < b.y;
+                double ylo = down ? a.y : b.y;
+                double yhi = down ? b.y : a.y;
+                if (yc < ylo || yc >= yhi)
+                    continue;
+                double x = a.x + (yc - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y);
+                crossings.push_back({ x, down ? 1 : -1 });
+            }
         }
         std::sort(crossings.begin(), crossings.end(), [](const Crossing &l, const Crossing &r) { return l.x < r.x; });
         int winding = 0;

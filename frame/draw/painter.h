@@ -86,6 +86,8 @@ public:
     void ellipse_fill(const Rect &bounds, std::uint32_t colour);
     void ellipse_outline(const Rect &bounds, std::uint32_t colour, int width = 1);
     void polygon_fill(const std::vector<PointI> &points, std::uint32_t colour, FillRule rule = FillRule::even_odd);
+    // Several polygons filled as one figure, so that holes stay holes.
+    void polygons_fill(const std::vector<std::vector<PointI>> &polygons, std::uint32_t colour, FillRule rule = FillRule::even_odd);
     void polyline(const std::vector<PointI> &points, bool closed, std::uint32_t colour, int width = 1);
     // A 1-bit mask (rows of stride bytes, most significant bit first): each
     // set bit is drawn as a pixel of the colour at x, y.

@@ -119,8 +119,8 @@ void TELEMENTRECTANGLE::parent_resized(int dw, int dh)
 
 // Texts.
 
-TELEMENTTEXT::TELEMENTTEXT(const char *text, TPOINT point, TFONT *font, TTEXTALIGN align,
-    TTEXTPOSITION position) // NOLINT(performance-unnecessary-value-param): the interface passes it by value
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the interface passes the point by value
+TELEMENTTEXT::TELEMENTTEXT(const char *text, TPOINT point, TFONT *font, TTEXTALIGN align, TTEXTPOSITION position)
     : m_point(point)
     , m_font(font ? std::make_shared<TFONT>(*font) : nullptr)
     , m_align(align)

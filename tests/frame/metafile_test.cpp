@@ -1,0 +1,154 @@
+#include "frame/draw/bmp_codec.h"
+#include "frame/draw/metafile_player.h"
+#include "frame/draw/png_io.h"
+#include "frame/picture/metafile_picture.h"
+#include "frame/picture/picture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+std::vector<std::uint8_t> read_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+// A small metafile written record by record.
+struct Wmf {
+    std::vector<std::uint8_t> bytes;
+    Wmf()
+    {
+        const std::uint16_t header[9] = { 1, 9, 0x0300, 0, 0, 0, 2, 0, 0 };
+        for (std::uint16_t w : header)
+            koz::put16(bytes, w);
+    }
+    Wmf &record(std::uint16_t function, std::initializer_list<std::int16_t> params)
+    {
+        koz::put32(bytes, static_cast<std::uint32_t>(3 + params.size()));
+        koz::put16(bytes, function);
+        for (std::int16_t p : params)
+            koz::put16(bytes, static_cast<std::uint16_t>(p));
+        return *this;
+    }
+    Wmf &end() { return record(0, {}); }
+};
+
+TEST(Metafile, PlaysADrawingProgramsExport)
+{
+    std::vector<std::uint8_t> wmf = read_file(std::string(KOZ_METAFILE_DIR) + "/shapes.wmf");
+    ASSERT_FALSE(wmf.empty());
+    koz::Bitmap b;
+    // Anisotropic, as the RTF reader plays pictures: 188 x 108 pixels.
+    ASSERT_EQ(koz::play_metafile(wmf.data(), wmf.size(), 8, 188, 108, b), koz::MetafileResult::played);
+    koz::write_png(b, std::string(KOZ_GOLDEN_OUT) + "/shapes_wmf.png");
+    EXPECT_EQ(b.pixel(47, 33), koz::rgb(255, 0, 0)) << "rectangle";
+    EXPECT_EQ(b.pixel(141, 38), koz::rgb(0, 0, 255)) << "ellipse";
+    EXPECT_EQ(b.pixel(56, 100), koz::rgb(0, 160, 0)) << "triangle";
+    EXPECT_EQ(b.pixel(180, 4), koz::white) << "background";
+    EXPECT_EQ(b.pixel(3, 33), koz::black) << "rectangle outline, two pixels wide";
+    EXPECT_EQ(b.pixel(4, 33), koz::black);
+    EXPECT_EQ(b.pixel(2, 33), koz::white);
+    long dark = 0;
+    for (int y = 80; y < 100; ++y)
+        for (int x = 105; x < 150; ++x)
+            dark += b.pixel(x, y) == koz::black;
+    EXPECT_GT(dark, 20) << "the text";
+}
+
+TEST(Metafile, MappingModesAndRecords)
+{
+    Wmf w;
+    w.record(0x0103, { 8 })
+        .record(0x020C, { 100, 100 }) // window extent 100 x 100
+        .record(0x02FC, { 0, 0x00FF, 0, 0 }) // solid red brush (style, colour low, high, hatch)
+        .record(0x012D, { 0 })
+        .record(0x02FA, { 5, 0, 0, 0, 0 }) // null pen
+        .record(0x012D, { 1 })
+        .record(0x041B, { 50, 50, 0, 0 }) // rectangle 0,0 - 50,50
+        .end();
+    koz::Bitmap b;
+    ASSERT_EQ(koz::play_metafile(w.bytes.data(), w.bytes.size(), 8, 20, 20, b), koz::MetafileResult::played);
+    EXPECT_EQ(b.pixel(0, 0), koz::rgb(255, 0, 0));
+    EXPECT_EQ(b.pixel(9, 9), koz::rgb(255, 0, 0));
+    EXPECT_EQ(b.pixel(10, 10), koz::white) << "scaled to half of 20";
+    // The text mapping mode ignores the extents: one unit is one pixel.
+    ASSERT_EQ(koz::play_metafile(w.bytes.data(), w.bytes.size(), 1, 60, 60, b), koz::MetafileResult::played);
+    EXPECT_EQ(int(b.pixel(49, 49) == koz::rgb(255, 0, 0)), 0) << "the record's own map mode 8 wins";
+
+    // Saved and restored state: the brush selected after SaveDC goes away.
+    Wmf s;
+    s.record(0x020C, { 10, 10 })
+        .record(0x02FC, { 0, 0x00FF, 0, 0 })
+        .record(0x02FC, { 0, 0, 0x00FF, 0 }) // blue
+        .record(0x012D, { 0 })
+        .record(0x001E, {})
+        .record(0x012D, { 1 })
+        .record(0x0127, { -1 })
+        .record(0x041B, { 10, 10, 0, 0 })
+        .end();
+    ASSERT_EQ(koz::play_metafile(s.bytes.data(), s.bytes.size(), 8, 10, 10, b), koz::MetafileResult::played);
+    EXPECT_EQ(b.pixel(5, 5), koz::rgb(255, 0, 0));
+}
+
+TEST(Metafile, DamagedDataEndsCleanly)
+{
+    Wmf good;
+    good.record(0x020C, { 10, 10 }).record(0x0324, { 3, 0, 0, 9, 0, 0, 9 }).end();
+    koz::Bitmap b;
+    ASSERT_EQ(koz::play_metafile(good.bytes.data(), good.bytes.size(), 8, 10, 10, b), koz::MetafileResult::played);
+    struct Case {
+        const char *what;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Case> cases;
+    Wmf count_past_end;
+    count_past_end.record(0x0324, { 1000, 0, 0 }).end();
+    cases.push_back({ "polygon count past the record", count_past_end.bytes });
+    Wmf length_past_end = good;
+    length_past_end.bytes[18] = 0xFF;
+    length_past_end.bytes[19] = 0x7F;
+    cases.push_back({ "record length past the data", length_past_end.bytes });
+    Wmf zero_length;
+    zero_length.bytes.insert(zero_length.bytes.end(), { 0, 0, 0, 0, 0x13, 0x02 });
+    cases.push_back({ "record length zero", zero_length.bytes });
+    Wmf short_text;
+    short_text.record(0x0521, { 200, 0x4141 }).end();
+    cases.push_back({ "text longer than its record", short_text.bytes });
+    Wmf poly_poly;
+    poly_poly.record(0x0538, { 2, 3, 30000, 0, 0, 1, 1, 2, 2 }).end();
+    cases.push_back({ "poly-polygon counts past the record", poly_poly.bytes });
+    Wmf no_end = good;
+    no_end.bytes.resize(no_end.bytes.size() - 6);
+    cases.push_back({ "no end record", no_end.bytes });
+    for (const Case &c : cases) {
+        EXPECT_EQ(koz::play_metafile(c.bytes.data(), c.bytes.size(), 8, 10, 10, b), koz::MetafileResult::truncated) << c.what;
+        EXPECT_EQ(b.width(), 10) << c.what;
+    }
+    std::vector<std::uint8_t> junk = { 'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
+    EXPECT_EQ(koz::play_metafile(junk.data(), junk.size(), 8, 10, 10, b), koz::MetafileResult::not_a_metafile);
+    EXPECT_EQ(koz::play_metafile(good.bytes.data(), good.bytes.size(), 8, 0, 10, b), koz::MetafileResult::not_a_metafile);
+}
+
+TEST(Metafile, PackedPictureForTheRtfReader)
+{
+    std::vector<std::uint8_t> wmf = read_file(std::string(KOZ_METAFILE_DIR) + "/shapes.wmf");
+    TMEMBLOCK dib;
+    ASSERT_TRUE(koz::render_metafile_dib(wmf.data(), wmf.size(), 8, 94, 54, dib));
+    EXPECT_EQ(dib.COPYNUMBERFROM(10, MEMLONG), 1080);
+    EXPECT_EQ(dib.COPYNUMBERFROM(28, MEMSHORT), 8);
+    EXPECT_EQ(dib.COPYNUMBERFROM(18, MEMLONG), 94);
+    TPICTURE picture;
+    ASSERT_TRUE(picture.SETPICTURE(dib, 1));
+    EXPECT_EQ(picture.bitmap().pixel(23, 16), koz::rgb(255, 0, 0));
+    TMEMBLOCK untouched;
+    untouched.APPENDNSTRING("keep", 1);
+    EXPECT_EQ(int(koz::render_metafile_dib(wmf.data(), 10, 8, 94, 54, untouched)), 0);
+    EXPECT_EQ(untouched.GETMEMLENGTH(), 5);
+}
+
+} // namespace
