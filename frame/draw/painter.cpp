@@ -393,17 +393,35 @@ void Painter::blit(const Bitmap &source, const Rect &src_rect, const Rect &dst_r
     if (src.empty() || dst_rect.empty())
         return;
     Rect dst = dst_rect.translated(m_origin_x, m_origin_y);
+    std::vector<int> source_x;
+    std::vector<std::uint32_t> row_colours;
     for (const Rect &clip : m_clip.rects()) {
         Rect area = intersect(dst, clip);
+        if (area.empty())
+            continue;
+        // The source column of each destination column, once per area.
+        source_x.assign(static_cast<std::size_t>(area.w), -1);
+        for (int x = area.x; x < area.right(); ++x) {
+            long sx = src_rect.x + static_cast<long>(x - dst.x) * src_rect.w / dst.w;
+            if (sx >= src.x && sx < src.right())
+                source_x[static_cast<std::size_t>(x - area.x)] = static_cast<int>(sx);
+        }
+        long last_sy = -1;
         for (int y = area.y; y < area.bottom(); ++y) {
             long sy = src_rect.y + static_cast<long>(y - dst.y) * src_rect.h / dst.h;
             if (sy < src.y || sy >= src.bottom())
                 continue;
+            if (sy != last_sy) {
+                row_colours.resize(source_x.size());
+                for (std::size_t i = 0; i < source_x.size(); ++i)
+                    row_colours[i] = source_x[i] < 0 ? 0 : source.pixel(source_x[i], static_cast<int>(sy));
+                last_sy = sy;
+            }
             for (int x = area.x; x < area.right(); ++x) {
-                long sx = src_rect.x + static_cast<long>(x - dst.x) * src_rect.w / dst.w;
-                if (sx < src.x || sx >= src.right())
+                std::size_t i = static_cast<std::size_t>(x - area.x);
+                if (source_x[i] < 0)
                     continue;
-                std::uint32_t s = source.pixel(static_cast<int>(sx), static_cast<int>(sy));
+                std::uint32_t s = row_colours[i];
                 if (m_target.bit_count() == 32) {
                     std::uint32_t &d = m_target.row32(y)[x];
                     d = apply_blit_op(d, s, op);

@@ -21,7 +21,11 @@ std::vector<std::uint8_t> write_riff_palette(const std::vector<std::uint32_t> &c
 {
     std::size_t count = std::min<std::size_t>(colours.size(), 0xFFFF);
     std::vector<std::uint8_t> out;
-    auto tag = [&](const char *t) { out.insert(out.end(), t, t + 4); };
+    out.reserve(24 + count * 4);
+    auto tag = [&](const char *t) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(t[i]));
+    };
     tag("RIFF");
     put32(out, static_cast<std::uint32_t>(4 + 8 + 4 + count * 4));
     tag("PAL ");
