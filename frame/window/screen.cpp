@@ -2,6 +2,7 @@
 
 #include "frame/draw/font_engine.h"
 #include "frame/draw/painter.h"
+#include "frame/window/message_box_window.h"
 #include "frame/window/system_colors.h"
 
 #include <algorithm>
@@ -92,6 +93,10 @@ Screen::Screen()
     m_backend = pending_backend() ? std::move(pending_backend()) : make_default_backend();
     if (!m_backend->open(w, h))
         m_backend = std::make_unique<HeadlessBackend>();
+    // With a person at the screen, the framework's message boxes appear on
+    // it rather than on standard error.
+    if (m_backend->has_display())
+        install_screen_message_boxes();
     m_framebuffer = Bitmap(w, h, 32);
     m_framebuffer.fill(colour_of(COLOR_BACKGROUND));
     m_changed.add({ 0, 0, w, h });

@@ -1,5 +1,6 @@
 #include "frame/window/elements.h"
 #include "frame/window/gdi.h"
+#include "frame/window/message_box_window.h"
 #include "frame/window/screen.h"
 #include "frame/window/system_colors.h"
 #include "frame/window/test_driver.h"
@@ -417,6 +418,37 @@ TEST(Window, GoldenDialogWithElementsAndChildren)
     driver.run_until_idle();
     EXPECT_TRUE(koz::test::matches_golden(driver.window_picture(&dialog), "dialog_elements"));
     EXPECT_TRUE(koz::test::matches_golden(driver.screen_picture(), "screen_with_dialog"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(MessageBoxWindow, AnswersByKeyAndByClick)
+{
+    HeadlessDriver driver;
+    koz::MessageBoxRequest request { "Save the changes to the document before closing?", "Question", koz::MessageButtons::yes_no_cancel,
+        koz::MessageIcon::question, 1 };
+    driver.key_down(13);
+    EXPECT_EQ(koz::run_message_box_window(request), koz::MessageAnswer::no) << "Return takes the default button";
+    driver.key_down(27);
+    EXPECT_EQ(koz::run_message_box_window(request), koz::MessageAnswer::cancel);
+    EXPECT_EQ(koz::run_message_box_window(request), koz::MessageAnswer::cancel) << "no input: as if closed";
+    // The dialog is centred and its buttons sit centred at the bottom: the
+    // first of three is left of the middle.
+    bool shown = false;
+    koz::Screen::get().idle_hook = [&] {
+        if (shown)
+            return false;
+        shown = true;
+        TWINDOW *box = koz::Screen::get().top_levels().back();
+        koz::Rect c = box->screen_client_rect();
+        int row = 3 * 72 + 2 * 8;
+        driver.click(c.x + (c.w - row) / 2 + 10, c.y + c.h - 16 - 12);
+        return true;
+    };
+    EXPECT_EQ(koz::run_message_box_window(request), koz::MessageAnswer::yes);
+    koz::Screen::get().idle_hook = nullptr;
 }
 
 } // namespace
