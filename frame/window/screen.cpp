@@ -123,14 +123,15 @@ void Screen::raise(TWINDOW *window)
     auto it = std::find(m_top.begin(), m_top.end(), window);
     if (it == m_top.end() || it + 1 == m_top.end())
         return;
-    TWINDOW *previous_front = m_top.back();
     m_top.erase(it);
     m_top.push_back(window);
     ++m_generation;
     if (window->shown_on_screen())
         expose(window->screen_outer_rect());
-    // The caption of the window that was in front turns inactive.
-    m_frame_dirty.insert(previous_front);
+    // The caption of the window that was active turns inactive.
+    for (TWINDOW *w : m_top)
+        if (w->has_caption())
+            m_frame_dirty.insert(w);
 }
 
 Region Screen::visible_outer_region(const TWINDOW *window)
@@ -221,7 +222,13 @@ void Screen::paint_frame(TWINDOW *window)
         note_drawn(r);
         return;
     }
-    bool active = !m_top.empty() && m_top.back() == window;
+    // The active window is the frontmost one with a caption; pop-ups in
+    // front of it do not take that away.
+    const TWINDOW *frontmost = nullptr;
+    for (auto it = m_top.rbegin(); it != m_top.rend() && !frontmost; ++it)
+        if ((*it)->visible() && (*it)->has_caption())
+            frontmost = *it;
+    bool active = frontmost == window;
     p.rect_outline(r, colour_of(COLOR_WINDOWFRAME));
     p.rect_outline({ r.x + 1, r.y + 1, r.w - 2, r.h - 2 }, colour_of(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER), 2);
     p.rect_outline({ r.x + 3, r.y + 3, r.w - 6, r.h - 6 }, colour_of(COLOR_WINDOWFRAME));

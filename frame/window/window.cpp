@@ -176,6 +176,11 @@ TBOOLEAN TWINDOW::SHOW()
     screen.geometry_changed();
     if (shown_on_screen())
         screen.expose(screen_outer_rect());
+    // A new top-level window with a caption becomes the active one.
+    if (!m_parent && m_caption)
+        for (TWINDOW *w : screen.top_levels())
+            if (w != this && w->has_caption())
+                screen.frame_dirty(w);
     return 1;
 }
 

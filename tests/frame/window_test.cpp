@@ -452,3 +452,39 @@ TEST(MessageBoxWindow, AnswersByKeyAndByClick)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Window, GoldenOverlappingWindowsAndPopup)
+{
+    HeadlessDriver driver(200, 140);
+    auto back = top_window(8, 8, 110, 60);
+    back->set_title("Behind");
+    back->SHOW();
+    auto clipped = child_window(back.get(), 70, 5, 60, 30, true); // cut by the parent's edge
+    clipped->BACKCOLOR(TRGB(255, 255, 0));
+    auto front = top_window(60, 50, 120, 60);
+    front->set_title("In front");
+    front->BACKCOLOR(TRGB(192, 192, 192));
+    front->SHOW();
+    TRECTANGLE r(20, 110, 60, 20);
+    TDIALOG popup(nullptr, r, 0, "", 0, 0);
+    popup.SHOW();
+    struct Cross : TPAINTEVENTHANDLER {
+        TBOOLEAN PAINT(TRECTANGLE &, TWINDOW *w) override
+        {
+            TPEN pen(w);
+            pen.MOVETO(0, 0);
+            pen.LINETO(60, 20);
+            pen.MOVETO(0, 19);
+            pen.LINETO(60, -1);
+            return 1;
+        }
+    } cross;
+    popup.SETPAINTEVENTHANDLER(&cross);
+    driver.run_until_idle();
+    EXPECT_TRUE(koz::test::matches_golden(driver.screen_picture(), "overlapping_windows"));
+    popup.SETPAINTEVENTHANDLER(nullptr);
+}
+
+} // namespace
