@@ -108,8 +108,7 @@ std::uint32_t colour_ref(std::uint32_t ref) { return rgb(ref & 0xFF, (ref >> 8) 
 class Player {
 public:
     Player(Bitmap &out, int map_mode)
-        : m_out(out)
-        , m_painter(out)
+        : m_painter(out)
     {
         m_state.map_mode = map_mode;
         m_state.vex = out.width();
@@ -368,7 +367,6 @@ private:
             m_objects.push_back(o);
     }
 
-    Bitmap &m_out;
     Painter m_painter;
     State m_state;
     std::vector<State> m_saved;
@@ -584,6 +582,7 @@ bool Player::record(int function, Params &p)
         if (polygons < 0 || static_cast<std::size_t>(polygons) * 2 > p.left())
             return false;
         std::vector<int> counts;
+        counts.reserve(static_cast<std::size_t>(polygons));
         for (int i = 0; i < polygons; ++i)
             counts.push_back(p.s16());
         std::vector<std::vector<PointI>> all;

@@ -32,7 +32,19 @@ constexpr int button_h = 24;
 constexpr int margin = 16;
 constexpr int icon_size = 32;
 
-class MessageBoxWindow final : public TDIALOG, public TPAINTEVENTHANDLER, public TMOUSEEVENTHANDLER {
+class MessageBoxWindow;
+
+// The box's handlers pass their events back to it.
+struct MessageBoxPainter : TPAINTEVENTHANDLER {
+    MessageBoxWindow *box { nullptr };
+    TBOOLEAN PAINT(TRECTANGLE &area, TWINDOW *window) override;
+};
+struct MessageBoxMouse : TMOUSEEVENTHANDLER {
+    MessageBoxWindow *box { nullptr };
+    TBOOLEAN BUTTONDOWN(TPOINT point) override; // NOLINT(performance-unnecessary-value-param): as the interface gives it
+};
+
+class MessageBoxWindow final : public TDIALOG {
 public:
     MessageBoxWindow(const MessageBoxRequest &request, TRECTANGLE &client, int text_w, int text_h)
         : TDIALOG(nullptr, client, 1, request.caption.c_str(), 1, 1)
@@ -41,8 +53,10 @@ public:
         , m_text_w(text_w)
         , m_text_h(text_h)
     {
-        SETPAINTEVENTHANDLER(this);
-        SETMOUSEEVENTHANDLER(this);
+        m_painter.box = this;
+        m_mouse.box = this;
+        SETPAINTEVENTHANDLER(&m_painter);
+        SETMOUSEEVENTHANDLER(&m_mouse);
     }
     ~MessageBoxWindow() override
     {
@@ -62,7 +76,7 @@ public:
         return TRECTANGLE(x, client.height - margin - button_h, button_w, button_h);
     }
 
-    TBOOLEAN PAINT(TRECTANGLE &, TWINDOW *) override
+    void paint()
     {
         int text_x = margin + (m_request.icon != MessageIcon::none ? icon_size + margin : 0);
         if (m_request.icon != MessageIcon::none) {
@@ -70,8 +84,9 @@ public:
             sign.SETCOLOR(m_request.icon == MessageIcon::error ? TRGB(255, 0, 0)
                     : m_request.icon == MessageIcon::warning   ? TRGB(255, 255, 0)
                                                                : TRGB(0, 0, 255));
-            sign.ELLIPSE(static_cast<long>(margin), static_cast<long>(margin), static_cast<long>(margin + icon_size),
-                static_cast<long>(margin + icon_size), nullptr);
+            const long near = margin;
+            const long far = near + icon_size;
+            sign.ELLIPSE(near, near, far, far, nullptr);
             TTEXT mark(this);
             TFONT bold("Arial", 16, 1);
             mark.SETFONT(bold);
@@ -95,15 +110,13 @@ public:
             TPOINT centre(b.left + b.width / 2, b.top + b.height / 2);
             label.DRAWAT(m_labels[i], centre, TEXTCENTER, TEXTMIDDLE, 0.0F);
         }
-        return 1;
     }
 
-    TBOOLEAN BUTTONDOWN(TPOINT point) override
+    void click(const TPOINT &point)
     {
         for (std::size_t i = 0; i < m_labels.size(); ++i)
             if (button(i).POINTIN(point))
                 end_modal_loop(static_cast<long>(i) + 100);
-        return 1;
     }
 
     bool handle_key(const Event &event) override
@@ -120,11 +133,25 @@ public:
     std::size_t button_count() const { return m_labels.size(); }
 
 private:
+    MessageBoxPainter m_painter;
+    MessageBoxMouse m_mouse;
     MessageBoxRequest m_request;
     std::vector<const char *> m_labels;
     int m_text_w;
     int m_text_h;
 };
+
+TBOOLEAN MessageBoxPainter::PAINT(TRECTANGLE &, TWINDOW *)
+{
+    box->paint();
+    return 1;
+}
+
+TBOOLEAN MessageBoxMouse::BUTTONDOWN(TPOINT point) // NOLINT(performance-unnecessary-value-param): as the interface gives it
+{
+    box->click(point);
+    return 1;
+}
 
 } // namespace
 
