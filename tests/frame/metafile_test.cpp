@@ -152,3 +152,78 @@ TEST(Metafile, PackedPictureForTheRtfReader)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Metafile, CurvedFiguresAndBitmaps)
+{
+    // Window 0..40 on a 40 x 40 picture, a solid black brush and null pen.
+    auto start = [] {
+        Wmf w;
+        w.record(0x020C, { 40, 40 })
+            .record(0x02FC, { 0, 0, 0, 0 })
+            .record(0x012D, { 0 })
+            .record(0x02FA, { 5, 0, 0, 0, 0 })
+            .record(0x012D, { 1 });
+        return w;
+    };
+    struct Case {
+        const char *what;
+        std::uint16_t function;
+        std::vector<std::int16_t> params;
+        std::vector<std::pair<int, int>> black_at;
+        std::vector<std::pair<int, int>> white_at;
+    };
+    const std::vector<Case> cases = {
+        { "rounded rectangle", 0x061C, { 16, 16, 40, 40, 0, 0 }, { { 20, 20 }, { 20, 1 }, { 1, 20 } }, { { 0, 0 }, { 39, 39 } } },
+        // Pie from the ray to the right (40, 20) counter-clockwise to the ray up (20, 0): the top-right quarter.
+        { "pie", 0x081A, { 0, 20, 20, 40, 40, 40, 0, 0 }, { { 28, 12 } }, { { 12, 12 }, { 28, 28 }, { 12, 28 } } },
+        // Chord over the same arc: the cut-off segment only.
+        { "chord", 0x0830, { 0, 20, 20, 40, 40, 40, 0, 0 }, { { 32, 8 } }, { { 22, 18 }, { 12, 28 } } },
+    };
+    for (const Case &c : cases) {
+        Wmf w = start();
+        koz::put32(w.bytes, static_cast<std::uint32_t>(3 + c.params.size()));
+        koz::put16(w.bytes, c.function);
+        for (std::int16_t p : c.params)
+            koz::put16(w.bytes, static_cast<std::uint16_t>(p));
+        w.end();
+        koz::Bitmap b;
+        ASSERT_EQ(koz::play_metafile(w.bytes.data(), w.bytes.size(), 8, 40, 40, b), koz::MetafileResult::played) << c.what;
+        for (auto [x, y] : c.black_at)
+            EXPECT_EQ(b.pixel(x, y), koz::black) << c.what << " at " << x << "," << y;
+        for (auto [x, y] : c.white_at)
+            EXPECT_EQ(b.pixel(x, y), koz::white) << c.what << " at " << x << "," << y;
+    }
+
+    // StretchDIBits of a 2 x 2 picture whose first stored row (the bottom)
+    // is red, blue; the top row green, white.
+    Wmf w;
+    w.record(0x020C, { 10, 10 });
+    std::vector<std::uint8_t> dib;
+    koz::put32(dib, 40);
+    koz::put32(dib, 2);
+    koz::put32(dib, 2);
+    koz::put16(dib, 1);
+    koz::put16(dib, 24);
+    for (int i = 0; i < 6; ++i)
+        koz::put32(dib, 0);
+    const std::uint8_t rows[] = { 0, 0, 255, 255, 0, 0, 0, 0, 0, 255, 0, 255, 255, 255, 0, 0 };
+    dib.insert(dib.end(), rows, rows + sizeof rows);
+    std::vector<std::int16_t> params
+        = { static_cast<std::int16_t>(0x0020), static_cast<std::int16_t>(0x00CC), 0, 2, 2, 0, 0, 10, 10, 0, 0 };
+    koz::put32(w.bytes, static_cast<std::uint32_t>(3 + params.size() + dib.size() / 2));
+    koz::put16(w.bytes, 0x0F43);
+    for (std::int16_t p : params)
+        koz::put16(w.bytes, static_cast<std::uint16_t>(p));
+    w.bytes.insert(w.bytes.end(), dib.begin(), dib.end());
+    w.end();
+    koz::Bitmap b;
+    ASSERT_EQ(koz::play_metafile(w.bytes.data(), w.bytes.size(), 8, 10, 10, b), koz::MetafileResult::played);
+    EXPECT_EQ(b.pixel(1, 1), koz::rgb(0, 255, 0));
+    EXPECT_EQ(b.pixel(8, 1), koz::white);
+    EXPECT_EQ(b.pixel(1, 8), koz::rgb(255, 0, 0));
+    EXPECT_EQ(b.pixel(8, 8), koz::rgb(0, 0, 255));
+}
+
+} // namespace

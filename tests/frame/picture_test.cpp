@@ -277,3 +277,49 @@ TEST(Picture, DrawingOnPicturesAndMaskedFrames)
 }
 
 } // namespace
+
+namespace {
+
+// The disabled-caption half-tone: black text on a white picture, a black
+// checkerboard brush in mode 5 over it, then the picture in frame mode 4 on
+// the face: the face stays where the picture is white, and the text shows
+// as every other pixel.
+TEST(Picture, HalfToneCaptionIsACheckerboardOfDots)
+{
+    TPOINT size(40, 16);
+    TPICTURE face(size, PICTURESCREEN);
+    {
+        TBRUSH b(&face);
+        b.SETCOLOR(TRGB(192, 192, 192));
+        b.RECTANGLE(0L, 0L, 40L, 16L, nullptr);
+    }
+    TPICTURE off_screen(size, PICTURESCREEN);
+    {
+        TBRUSH white(&off_screen);
+        white.SETCOLOR(TRGB(255, 255, 255));
+        white.RECTANGLE(0L, 0L, 40L, 16L, nullptr);
+        TBRUSH text_block(&off_screen); // stands for the caption's glyphs
+        text_block.RECTANGLE(4L, 4L, 20L, 10L, nullptr);
+        const unsigned short checker_a[8] = { 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA };
+        TBRUSH dots(&off_screen);
+        dots.SETMODE(GDIMODETRANSPARENT);
+        dots.RECTANGLE(0L, 0L, 40L, 16L, checker_a);
+    }
+    TFRAME frame(&face);
+    frame.SETMODE(FRAMEAND);
+    TPOINT at(0, 0);
+    frame.DRAWAT(&off_screen, at, FRAMEEFFECTNONE);
+    const koz::Bitmap &b = face.bitmap();
+    EXPECT_EQ(b.pixel(30, 8), koz::rgb(192, 192, 192)) << "face outside the caption";
+    EXPECT_EQ(b.pixel(0, 0), koz::rgb(192, 192, 192));
+    int dark = 0;
+    for (int y = 4; y < 10; ++y)
+        for (int x = 4; x < 20; ++x) {
+            bool expect_dot = ((x + y) & 1) == 1; // set bits of 0x55 / 0xAA
+            EXPECT_EQ(b.pixel(x, y), expect_dot ? koz::black : koz::rgb(192, 192, 192)) << x << "," << y;
+            dark += b.pixel(x, y) == koz::black;
+        }
+    EXPECT_EQ(dark, 16 * 6 / 2);
+}
+
+} // namespace
