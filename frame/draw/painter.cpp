@@ -132,60 +132,82 @@ void Painter::cover_mask_rows(const std::vector<std::uint8_t> &cover, const Rect
     }
 }
 
-void Painter::line(int x0, int y0, int x1, int y1, std::uint32_t colour, int width)
+void Painter::line(int from_x, int from_y, int to_x, int to_y, std::uint32_t colour, int width)
 {
-    x0 += m_origin_x;
-    y0 += m_origin_y;
-    x1 += m_origin_x;
-    y1 += m_origin_y;
-    int dx = std::abs(x1 - x0);
-    int dy = -std::abs(y1 - y0);
+    // End points beyond a billion pixels are pulled in (which barely bends
+    // such a line) so that no sum below can overflow.
+    auto place = [](int v, int origin) {
+        return static_cast<int>(std::clamp<long long>(static_cast<long long>(v) + origin, -(1LL << 30), 1LL << 30));
+    };
+    int x0 = place(from_x, m_origin_x);
+    int y0 = place(from_y, m_origin_y);
+    int x1 = place(to_x, m_origin_x);
+    int y1 = place(to_y, m_origin_y);
+    // Step i of n along the major axis lands on the minor coordinate
+    // start + s * ((2 i d + n) / 2n), the nearest pixel with halves rounded
+    // away from the start. Computing it directly lets a line far longer
+    // than the clip area cost only the steps inside it.
+    long long adx = std::llabs(static_cast<long long>(x1) - x0);
+    long long ady = std::llabs(static_cast<long long>(y1) - y0);
     int sx = x0 < x1 ? 1 : -1;
     int sy = y0 < y1 ? 1 : -1;
+    bool x_major = adx >= ady;
+    long long n = x_major ? adx : ady;
+    if (n == 0)
+        return;
+    long long d = x_major ? ady : adx;
+    int half = width > 1 ? width / 2 : 0;
+    int reach = width > 1 ? width : 1;
+    // The steps whose pixel (or stamp) can touch the clip bounds.
+    long long lo = 0;
+    long long hi = n - 1;
+    {
+        int major0 = x_major ? x0 : y0;
+        int s = x_major ? sx : sy;
+        int clip_lo = (x_major ? m_clip_bounds.x : m_clip_bounds.y) - reach;
+        int clip_hi = (x_major ? m_clip_bounds.right() : m_clip_bounds.bottom()) + reach;
+        long long a = s > 0 ? static_cast<long long>(clip_lo) - major0 : static_cast<long long>(major0) - clip_hi;
+        long long b = s > 0 ? static_cast<long long>(clip_hi) - major0 : static_cast<long long>(major0) - clip_lo;
+        lo = std::max(lo, a);
+        hi = std::min(hi, b);
+    }
+    if (lo > hi)
+        return;
+    auto point = [&](long long i, int &x, int &y) {
+        // In 128 bits: with 32-bit end points the product needs 65.
+        auto minor = static_cast<long long>((static_cast<__int128>(2) * i * d + n) / (static_cast<__int128>(2) * n));
+        if (x_major) {
+            x = static_cast<int>(x0 + sx * i);
+            y = static_cast<int>(y0 + sy * minor);
+        } else {
+            y = static_cast<int>(y0 + sy * i);
+            x = static_cast<int>(x0 + sx * minor);
+        }
+    };
     if (width <= 1) {
-        int err = dx + dy;
-        int x = x0;
-        int y = y0;
-        // Bresenham, stopping before the end point.
-        while (x != x1 || y != y1) {
+        for (long long i = lo; i <= hi; ++i) {
+            int x = 0;
+            int y = 0;
+            point(i, x, y);
             span(y, x, x + 1, colour);
-            int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y += sy;
-            }
         }
         return;
     }
     // A wide line stamps a square of the pen's width centred on each point;
     // the squares are gathered first so that each pixel is drawn once.
-    int half = width / 2;
     Rect box = Rect::from_corners(
         std::min(x0, x1) - half, std::min(y0, y1) - half, std::max(x0, x1) - half + width, std::max(y0, y1) - half + width);
     box = intersect(box, m_clip_bounds);
     if (box.empty())
         return;
     std::vector<std::uint8_t> cover(static_cast<std::size_t>(box.w) * box.h, 0);
-    int err = dx + dy;
-    int x = x0;
-    int y = y0;
-    while (x != x1 || y != y1) {
+    for (long long i = lo; i <= hi; ++i) {
+        int x = 0;
+        int y = 0;
+        point(i, x, y);
         Rect stamp = intersect(Rect { x - half, y - half, width, width }, box);
         for (int yy = stamp.y; yy < stamp.bottom(); ++yy)
             std::fill_n(cover.data() + static_cast<std::size_t>(yy - box.y) * box.w + (stamp.x - box.x), stamp.w, 1);
-        int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
     }
     cover_mask_rows(cover, box, colour);
 }

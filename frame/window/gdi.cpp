@@ -22,11 +22,18 @@ Pattern pattern_from_words(const unsigned short *words)
 
 namespace {
 
-koz::Rect rect_of(const TRECTANGLE &r) { return { r.left, r.top, r.width, r.height }; }
+// Coordinates are kept within half a billion pixels so that no edge sum
+// overflows; nothing that far away is ever visible.
+int limited(long v) { return static_cast<int>(std::clamp(v, -(1L << 29), 1L << 29)); }
+
+koz::Rect rect_of(const TRECTANGLE &r)
+{
+    return { limited(r.left), limited(r.top), std::max(0, limited(r.width)), std::max(0, limited(r.height)) };
+}
 
 koz::Rect corners(long left, long top, long right, long bottom)
 {
-    return koz::Rect::from_corners(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom));
+    return koz::Rect::from_corners(limited(left), limited(top), limited(right), limited(bottom));
 }
 
 // A painter set up from a tool's target.

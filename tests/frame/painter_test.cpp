@@ -256,3 +256,42 @@ TEST(Region, SubtractAndAddStayDisjoint)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Painter, ClippedLinesAreTheSamePixelsAsUnclippedOnes)
+{
+    // A line drawn on a large bitmap and the same line drawn through a small
+    // clip window agree pixel for pixel inside the window, for steep, flat
+    // and wide lines, and a line from very far away costs nothing extra.
+    struct Case {
+        int x0, y0, x1, y1, width;
+    };
+    for (const Case &c :
+        { Case { -300, -20, 310, 97, 1 }, Case { 5, -400, 23, 450, 1 }, Case { -200, 180, 260, -170, 3 }, Case { 40, 40, -90, 17, 2 } }) {
+        Bitmap big = white_bitmap(64, 64);
+        // Draw on a bitmap large enough to hold the line, then compare.
+        Bitmap huge = white_bitmap(800, 1000);
+        Painter all(huge);
+        all.set_origin(400, 500);
+        all.line(c.x0, c.y0, c.x1, c.y1, koz::black, c.width);
+        Painter part(big);
+        part.set_origin(0, 0);
+        part.set_clip(koz::Region(Rect { 8, 8, 48, 48 }));
+        part.line(c.x0, c.y0, c.x1, c.y1, koz::black, c.width);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                bool inside = x >= 8 && x < 56 && y >= 8 && y < 56;
+                std::uint32_t expected = inside ? huge.pixel(x + 400, y + 500) : koz::white;
+                ASSERT_EQ(big.pixel(x, y), expected) << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1 << " at " << x << "," << y;
+            }
+    }
+    Bitmap b = white_bitmap(4, 1);
+    Painter p(b);
+    p.line(-1000000000, 0, 3, 0, koz::black);
+    EXPECT_EQ(ascii(b), "###.\n");
+    p.line(-2000000000, -2000000000, 2000000000, 1999999999, koz::black);
+    EXPECT_EQ(b.pixel(0, 0), koz::black) << "end points at the ends of the 32-bit range";
+}
+
+} // namespace
