@@ -46,6 +46,7 @@ const char *mapped_face(const char *face)
 }
 
 struct Glyph {
+    bool rendered { false };
     int advance { 0 };
     int left { 0 }; // from the pen position to the first column
     int top { 0 }; // from the baseline up to the first row
@@ -77,8 +78,6 @@ public:
             m_descent = pixels / 4;
         }
         m_embolden = synthetic_bold;
-        for (int c = 0; c < 256; ++c)
-            render(static_cast<unsigned char>(c));
     }
     ~FreeTypeFont() override
     {
@@ -96,7 +95,7 @@ public:
     {
         int width = 0;
         for (long i = 0; i < count && text[i]; ++i)
-            width += m_glyphs[static_cast<unsigned char>(text[i])].advance;
+            width += glyph(static_cast<unsigned char>(text[i])).advance;
         return width;
     }
 
@@ -105,7 +104,7 @@ public:
         int pen = x;
         int baseline = y + m_ascent;
         for (long i = 0; i < count && text[i]; ++i) {
-            const Glyph &g = m_glyphs[static_cast<unsigned char>(text[i])];
+            const Glyph &g = glyph(static_cast<unsigned char>(text[i]));
             if (g.width > 0)
                 painter.draw_mask(g.bits.data(), g.width, g.height, g.stride, pen + g.left, baseline - g.top, colour);
             pen += g.advance;
@@ -115,9 +114,20 @@ public:
     }
 
 private:
-    void render(unsigned char byte)
+    // Glyphs are rendered when first used, so a font costs only what its
+    // texts need.
+    const Glyph &glyph(unsigned char byte) const
     {
         Glyph &g = m_glyphs[byte];
+        if (!g.rendered) {
+            render(byte, g);
+            g.rendered = true;
+        }
+        return g;
+    }
+
+    void render(unsigned char byte, Glyph &g) const
+    {
         std::uint32_t code = cp1252_to_unicode(byte);
         if (!m_face) {
             g.advance = byte >= 0x20 ? std::max(1, m_pixels / 2) : 0;
@@ -163,7 +173,7 @@ private:
     int m_descent { 0 };
     bool m_underline;
     bool m_embolden { false };
-    std::array<Glyph, 256> m_glyphs;
+    mutable std::array<Glyph, 256> m_glyphs;
 };
 
 struct Engine {
@@ -241,6 +251,11 @@ std::shared_ptr<const Font> find_font(const char *face, long points, unsigned st
             FcPatternDestroy(match);
         }
         FcPatternDestroy(pattern);
+    }
+    // Past a number of fonts, those that nobody holds any more are dropped.
+    if (e.cache.size() >= 64) {
+        for (auto it = e.cache.begin(); it != e.cache.end();)
+            it = it->second.use_count() == 1 ? e.cache.erase(it) : std::next(it);
     }
     auto font = std::make_shared<FreeTypeFont>(e.library, file, face_index, pixels, style, synthetic_bold, synthetic_italic);
     e.cache.emplace(key, font);
