@@ -488,3 +488,31 @@ TEST(Window, GoldenOverlappingWindowsAndPopup)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Window, DestroyingWindowsLeavesNoDanglingState)
+{
+    HeadlessDriver driver;
+    auto parent = top_window(0, 0, 100, 100);
+    parent->SHOW();
+    auto child = child_window(parent.get(), 10, 10, 30, 30);
+    auto controller = std::make_unique<TMOUSECONTROLLER>(child.get(), 1);
+    child->SETWINDOWFOCUS();
+    EXPECT_EQ(koz::Screen::get().capture(), child.get());
+    child.reset();
+    EXPECT_EQ(koz::Screen::get().capture(), nullptr);
+    EXPECT_EQ(koz::Screen::get().focus(), nullptr);
+    controller.reset(); // gives back nothing: its window is gone
+    // A child outlives its parent: it is cut loose and no longer shown.
+    auto orphan = child_window(parent.get(), 5, 5, 20, 20);
+    koz::Rect where = orphan->screen_outer_rect();
+    parent.reset();
+    EXPECT_EQ(orphan->GETPARENT(), nullptr);
+    EXPECT_FALSE(orphan->shown_on_screen());
+    driver.click(where.x + 2, where.y + 2);
+    driver.run_until_idle();
+    EXPECT_EQ(driver.pixel(where.x + 2, where.y + 2), value(koz::system_color(koz::COLOR_BACKGROUND)));
+}
+
+} // namespace
