@@ -618,8 +618,17 @@ bool Player::record(int function, Params &p)
         int x = p.s16();
         int count = p.s16();
         int options = p.s16();
-        if (options & 6)
-            p.skip(8);
+        if (options & 6) {
+            int left = p.s16();
+            int top = p.s16();
+            int right = p.s16();
+            int bottom = p.s16();
+            // An opaque rectangle is filled with the background colour.
+            if (p.ok() && (options & 2) && set_op()) {
+                m_painter.set_op(RasterOp::copy);
+                m_painter.fill_rect(dev_rect(left, top, right, bottom), s.back_colour);
+            }
+        }
         if (!p.ok() || count < 0 || static_cast<std::size_t>(count) > p.left())
             return false;
         std::string text(reinterpret_cast<const char *>(p.here()), static_cast<std::size_t>(count));

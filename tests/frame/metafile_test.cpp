@@ -227,3 +227,29 @@ TEST(Metafile, CurvedFiguresAndBitmaps)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Metafile, TextRecords)
+{
+    // Extended text out with an opaque rectangle in the background colour,
+    // then the text drawn over it in the text colour.
+    Wmf w;
+    w.record(0x0103, { 1 })
+        .record(0x0201, { 0x00FF, 0x0000 }) // background red (colour ref 0x000000FF)
+        .record(0x0209, { 0x0000, 0x00FF }) // text blue (0x00FF0000)
+        .record(0x0102, { 1 }) // transparent background for the text itself
+        .record(0x0A32, { 2, 2, 2, 2, 0, 0, 30, 20, 0x4848 }) // y, x, count, options, rect, "HH"
+        .end();
+    koz::Bitmap b;
+    ASSERT_EQ(koz::play_metafile(w.bytes.data(), w.bytes.size(), 1, 40, 24, b), koz::MetafileResult::played);
+    EXPECT_EQ(b.pixel(28, 18), koz::rgb(255, 0, 0)) << "opaque rectangle";
+    EXPECT_EQ(b.pixel(35, 22), koz::white) << "outside it";
+    long blue = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 40; ++x)
+            blue += b.pixel(x, y) == koz::rgb(0, 0, 255);
+    EXPECT_GT(blue, 10) << "the text";
+}
+
+} // namespace
