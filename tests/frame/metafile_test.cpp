@@ -60,6 +60,31 @@ TEST(Metafile, PlaysADrawingProgramsExport)
     EXPECT_GT(dark, 20) << "the text";
 }
 
+TEST(Metafile, PlaysCurvesAndTextFromADrawingProgram)
+{
+    // Rounded rectangle, pie slice, ring and bold serif text, exported by
+    // LibreOffice Draw as polygons, poly-polygons and a text record.
+    std::vector<std::uint8_t> wmf = read_file(std::string(KOZ_METAFILE_DIR) + "/curves.wmf");
+    ASSERT_FALSE(wmf.empty());
+    koz::Bitmap b;
+    ASSERT_EQ(koz::play_metafile(wmf.data(), wmf.size(), 8, 150, 90, b), koz::MetafileResult::played);
+    struct Probe {
+        int x, y;
+        std::uint32_t colour;
+        const char *what;
+    };
+    for (const Probe &p :
+        { Probe { 37, 22, koz::rgb(255, 255, 0), "rounded rectangle" }, Probe { 3, 20, koz::rgb(128, 0, 0), "its outline" },
+            Probe { 130, 25, koz::rgb(255, 0, 255), "pie slice" }, Probe { 17, 70, koz::rgb(0, 0, 255), "ring" },
+            Probe { 35, 70, koz::white, "the ring's hole" }, Probe { 100, 10, koz::white, "background" } })
+        EXPECT_EQ(b.pixel(p.x, p.y), p.colour) << p.what;
+    long green = 0;
+    for (int y = 60; y < 90; ++y)
+        for (int x = 75; x < 110; ++x)
+            green += b.pixel(x, y) == koz::rgb(0, 128, 0);
+    EXPECT_GT(green, 40) << "the text";
+}
+
 TEST(Metafile, MappingModesAndRecords)
 {
     Wmf w;
