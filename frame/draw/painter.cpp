@@ -435,21 +435,42 @@ void Painter::blit(const Bitmap &source, const Rect &src_rect, const Rect &dst_r
                 continue;
             if (sy != last_sy) {
                 row_colours.resize(source_x.size());
-                for (std::size_t i = 0; i < source_x.size(); ++i)
-                    row_colours[i] = source_x[i] < 0 ? 0 : source.pixel(source_x[i], static_cast<int>(sy));
+                int row_y = static_cast<int>(sy);
+                if (source.bit_count() == 8 && source.palette().size() == 256) {
+                    const std::uint8_t *indices = source.row(row_y);
+                    const std::uint32_t *palette = source.palette().data();
+                    for (std::size_t i = 0; i < source_x.size(); ++i)
+                        row_colours[i] = source_x[i] < 0 ? 0 : palette[indices[source_x[i]]];
+                } else if (source.bit_count() == 32) {
+                    const std::uint32_t *pixels = source.row32(row_y);
+                    for (std::size_t i = 0; i < source_x.size(); ++i)
+                        row_colours[i] = source_x[i] < 0 ? 0 : pixels[source_x[i]] & 0xFFFFFF;
+                } else {
+                    for (std::size_t i = 0; i < source_x.size(); ++i)
+                        row_colours[i] = source_x[i] < 0 ? 0 : source.pixel(source_x[i], row_y);
+                }
                 last_sy = sy;
+            }
+            if (m_target.bit_count() == 32) {
+                std::uint32_t *row = m_target.row32(y) + area.x;
+                const int *sx = source_x.data();
+                const std::uint32_t *colours = row_colours.data();
+                int n = area.w;
+                if (op == BlitOp::copy) {
+                    for (int i = 0; i < n; ++i)
+                        if (sx[i] >= 0)
+                            row[i] = colours[i];
+                } else {
+                    for (int i = 0; i < n; ++i)
+                        if (sx[i] >= 0)
+                            row[i] = apply_blit_op(row[i], colours[i], op);
+                }
+                continue;
             }
             for (int x = area.x; x < area.right(); ++x) {
                 std::size_t i = static_cast<std::size_t>(x - area.x);
-                if (source_x[i] < 0)
-                    continue;
-                std::uint32_t s = row_colours[i];
-                if (m_target.bit_count() == 32) {
-                    std::uint32_t &d = m_target.row32(y)[x];
-                    d = apply_blit_op(d, s, op);
-                } else {
-                    m_target.set_pixel(x, y, apply_blit_op(m_target.pixel(x, y), s, op));
-                }
+                if (source_x[i] >= 0)
+                    m_target.set_pixel(x, y, apply_blit_op(m_target.pixel(x, y), row_colours[i], op));
             }
         }
     }
