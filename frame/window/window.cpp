@@ -421,6 +421,8 @@ long TWINDOW::MODALLOOP()
 {
     koz::Screen &screen = koz::Screen::get();
     SHOW();
+    // The window that takes all input comes to the front.
+    top_level()->BRINGTOFRONT();
     m_modal_ended = false;
     m_modal_result = 0;
     screen.push_modal(this);

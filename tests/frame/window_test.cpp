@@ -323,6 +323,7 @@ TEST(Window, ModalLoopEndsWithTheIdAndContinuesTheSameDialog)
     driver.click(c.x + 5, c.y + 5);
     EXPECT_EQ(dialog.MODALLOOP(), 9);
     EXPECT_TRUE(other_log.log.empty());
+    EXPECT_EQ(koz::Screen::get().top_levels().back(), &dialog) << "the modal window came to the front";
     other->SETMOUSEEVENTHANDLER(nullptr);
     dialog.SETMOUSEEVENTHANDLER(nullptr);
     // YIELDS reports a request to close.
