@@ -517,3 +517,63 @@ TEST(Window, DestroyingWindowsLeavesNoDanglingState)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Window, ClipAndFrameOperationsOnAWindow)
+{
+    HeadlessDriver driver;
+    auto top = top_window(0, 0, 60, 40);
+    top->SHOW();
+    driver.run_until_idle();
+    koz::Rect c = top->screen_client_rect();
+    {
+        TCLIP clip(top.get());
+        TPOINT a(30, 20);
+        TPOINT b(10, 5); // corners in either order
+        clip.RECTANGLE(a, b);
+        TBRUSH brush(top.get());
+        brush.RECTANGLE(0L, 0L, 60L, 40L, nullptr);
+        EXPECT_EQ(driver.pixel(c.x + 10, c.y + 5), koz::black);
+        EXPECT_EQ(driver.pixel(c.x + 29, c.y + 19), koz::black);
+        EXPECT_EQ(driver.pixel(c.x + 30, c.y + 19), koz::white);
+        EXPECT_EQ(driver.pixel(c.x + 9, c.y + 5), koz::white);
+        clip.CLEAR();
+        brush.SETCOLOR(TRGB(0, 0, 255));
+        brush.RECTANGLE(40L, 30L, 41L, 31L, nullptr);
+        EXPECT_EQ(driver.pixel(c.x + 40, c.y + 30), koz::rgb(0, 0, 255));
+    }
+    // A strip of four 2 x 2 images; CROP takes one of them unscaled.
+    TPOINT strip_size(8, 2);
+    TPICTURE strip(strip_size, PICTURESCREEN);
+    {
+        TBRUSH b(&strip);
+        const TRGB colours[4] = { TRGB(255, 0, 0), TRGB(0, 255, 0), TRGB(0, 0, 255), TRGB(255, 255, 0) };
+        for (long i = 0; i < 4; ++i) {
+            b.SETCOLOR(colours[i]);
+            b.RECTANGLE(i * 2, 0L, i * 2 + 2, 2L, nullptr);
+        }
+    }
+    TFRAME frame(top.get());
+    TPOINT source(4, 0);
+    TRECTANGLE to(50, 2, 2, 2);
+    frame.CROP(&strip, source, to, FRAMEEFFECTNONE);
+    EXPECT_EQ(driver.pixel(c.x + 50, c.y + 2), koz::rgb(0, 0, 255));
+    EXPECT_EQ(driver.pixel(c.x + 51, c.y + 3), koz::rgb(0, 0, 255));
+    EXPECT_EQ(driver.pixel(c.x + 52, c.y + 2), koz::white) << "no more than the area";
+    // STRETCH 2 fills the area, 1 keeps the proportions, 0 cuts.
+    TRECTANGLE area(0, 30, 16, 8);
+    frame.STRETCH(&strip, area, FRAMESTRETCHED, FRAMEEFFECTNONE);
+    EXPECT_EQ(driver.pixel(c.x + 15, c.y + 37), koz::rgb(255, 255, 0));
+    TRECTANGLE tall(20, 22, 8, 16);
+    frame.STRETCH(&strip, tall, FRAMEFIT, FRAMEEFFECTNONE);
+    EXPECT_EQ(driver.pixel(c.x + 20, c.y + 29), koz::rgb(255, 0, 0)) << "8 x 2 fitted into 8 x 16, centred";
+    EXPECT_EQ(driver.pixel(c.x + 20, c.y + 22), koz::white);
+    TRECTANGLE small(30, 22, 3, 1);
+    frame.STRETCH(&strip, small, FRAMENATURAL, FRAMEEFFECTNONE);
+    EXPECT_EQ(driver.pixel(c.x + 32, c.y + 22), koz::rgb(0, 255, 0));
+    EXPECT_EQ(driver.pixel(c.x + 33, c.y + 22), koz::white);
+    EXPECT_EQ(driver.pixel(c.x + 30, c.y + 23), koz::white);
+}
+
+} // namespace
