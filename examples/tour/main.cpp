@@ -35,6 +35,7 @@ const Stop stops[] = {
     { "Tokenizers and the story query", tour_query },
     { "Rich text interchange: RTF written and read", tour_rtf },
     { "Files, paths, preferences and plug-ins", tour_files },
+    { "Windows, drawing and pictures", tour_windows },
 };
 
 void usage(FILE *out)

@@ -27,3 +27,4 @@ void tour_memory(Tour &tour);
 void tour_query(Tour &tour);
 void tour_rtf(Tour &tour);
 void tour_files(Tour &tour);
+void tour_windows(Tour &tour);
