@@ -1,5 +1,6 @@
-// The metafile player of the RTF reader. Until the drawing layer can play
-// metafiles, no picture is played and the reader skips metafile pictures.
+// The metafile player of the RTF reader: the companion's drawing layer plays
+// the metafile onto a white bitmap and converts it to the packed 8-bit form.
+#include "frame/picture/metafile_picture.h"
 #include "text/rtf_picture.h"
 
 namespace koz {
@@ -7,13 +8,7 @@ namespace koz {
 bool render_metafile_picture(
     const std::uint8_t *data, std::size_t size, int mapping_mode, long width_px, long height_px, TMEMBLOCK &packed_dib)
 {
-    (void)data;
-    (void)size;
-    (void)mapping_mode;
-    (void)width_px;
-    (void)height_px;
-    (void)packed_dib;
-    return false;
+    return render_metafile_dib(data, size, mapping_mode, width_px, height_px, packed_dib) != 0;
 }
 
 } // namespace koz

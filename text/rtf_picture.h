@@ -23,9 +23,10 @@ constexpr long max_picture_pixels = 16L * 1024 * 1024;
 
 // Plays the metafile held in data (size bytes) at the mapping mode (1 to 8)
 // into a bitmap of width_px by height_px pixels, viewport origin 0, 0 and
-// extent equal to that size, and packs the result into packed_dib with
-// pack_picture_dib. Returns false when the metafile cannot be played; the
-// block's contents are then unspecified.
+// extent equal to that size, through the companion's metafile player, and
+// converts the result with TPICTURE::CONVERTHBITMAPTODI into packed_dib.
+// Returns false when the metafile cannot be played; the block's contents
+// are then unspecified.
 bool render_metafile_picture(
     const std::uint8_t *data, std::size_t size, int mapping_mode, long width_px, long height_px, TMEMBLOCK &packed_dib);
 
@@ -39,7 +40,8 @@ MetafilePlayer set_metafile_player(MetafilePlayer player);
 bool play_metafile_picture(
     const std::uint8_t *data, std::size_t size, int mapping_mode, long width_px, long height_px, TMEMBLOCK &packed_dib);
 
-// Packs width by height pixels, given top row first as packed colours (red
+// For players of an application's own: packs width by height pixels, given
+// top row first as packed colours (red
 // in bits 0-7, green 8-15, blue 16-23), as an 8-bit bitmap laid out like a
 // bitmap file: file header at 0, information header at 14, a 256-entry
 // colour table at 54 and the rows, bottom row first, at 1080. Each pixel

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 using rtf_test::describe;
@@ -136,6 +139,64 @@ TEST(RtfPictureUnplayable, AMetafileThatCannotBePlayedIsSkipped)
     koz::MetafilePlayer before = koz::set_metafile_player(nullptr);
     EXPECT_EQ(describe(read_all("{\\rtf1 a{\\pict\\wmetafile8\\picwgoal1440\\pichgoal1440 0100090000}b}")), "200'a' 2 200'b' 2 ");
     koz::set_metafile_player(before);
+}
+
+// A metafile that a drawing program exported, embedded the way word
+// processors embed pictures, read with the built-in player: the token's
+// bitmap shows the drawing (a red rectangle at the top left, a blue ellipse
+// at the top right, a green triangle at the bottom left).
+TEST(RtfPictureReal, AnExportedMetafileIsPlayedIntoTheToken)
+{
+    std::ifstream in(KOZ_METAFILES "/shapes.wmf", std::ios::binary);
+    std::vector<unsigned char> wmf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(wmf.size(), 22u);
+    std::string rtf = "{\\rtf1 {\\pict\\wmetafile8\\picw4972\\pich2855\\picwgoal2819\\pichgoal1619\n";
+    static const char hex[] = "0123456789abcdef";
+    for (std::size_t i = 22; i < wmf.size(); ++i) { // without the placeable header, as RTF stores it
+        rtf += hex[wmf[i] >> 4];
+        rtf += hex[wmf[i] & 15];
+        if (i % 64 == 63)
+            rtf += "\n";
+    }
+    rtf += "}after}";
+    TMEMBLOCK source;
+    source.APPENDNSTRING(rtf.c_str(), 1);
+    TIMPORTRTF reader;
+    ASSERT_TRUE(reader.BEGIN(&source));
+    TTOKEN token;
+    ASSERT_TRUE(reader.TOKEN(&token));
+    ASSERT_EQ(token.kind, 208);
+    ASSERT_NE(token.picture, nullptr);
+    const std::uint8_t *dib = token.picture;
+    long width = static_cast<long>(le32(dib + 18));
+    long height = static_cast<long>(le32(dib + 22));
+    EXPECT_EQ(width, 187); // 2819 twips at 96 pixels an inch
+    EXPECT_EQ(height, 107);
+    long stride = (width + 3) & ~3L;
+    auto colour_at = [&](long x, long y) {
+        const std::uint8_t *entry = dib + 54 + 4 * dib[1080 + (height - 1 - y) * stride + x];
+        return std::array<int, 3> { entry[2], entry[1], entry[0] };
+    };
+    // Count strongly coloured pixels in each quarter of the picture.
+    auto count = [&](long x0, long y0, int channel) {
+        int n = 0;
+        for (long y = y0; y < y0 + height / 2; ++y)
+            for (long x = x0; x < x0 + width / 2; ++x) {
+                auto c = colour_at(x, y);
+                bool strong = c[channel] > 120;
+                for (int other = 0; other < 3; ++other)
+                    strong = strong && (other == channel || c[other] < 100);
+                n += strong;
+            }
+        return n;
+    };
+    long quarter = (width / 2) * (height / 2);
+    EXPECT_GT(count(0, 0, 0), quarter / 8) << "red rectangle at the top left";
+    EXPECT_GT(count(width / 2, 0, 2), quarter / 8) << "blue ellipse at the top right";
+    EXPECT_GT(count(0, height / 2, 1), quarter / 16) << "green triangle at the bottom left";
+    EXPECT_EQ(count(width / 2, 0, 0), 0) << "no red on the right";
+    ASSERT_TRUE(reader.TOKEN(&token));
+    EXPECT_EQ(token.kind, 200);
 }
 
 TEST(RtfPicturePacking, LayoutOfThePackedBitmap)
