@@ -4,3 +4,5 @@
 #include <kozsys1.h>
 
 #include "frame/entry/library.h"
+#include "spell/dict_builder.h"
+#include "spell/spell.h"
