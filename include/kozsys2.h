@@ -6,3 +6,7 @@
 #include "frame/entry/library.h"
 #include "spell/dict_builder.h"
 #include "spell/spell.h"
+#include "system/disk.h"
+#include "system/file.h"
+#include "system/path.h"
+#include "system/time.h"

@@ -1,53 +1,45 @@
 #include "spell/dict_files.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <climits>
+#include "frame/companion/system_status.h"
+#include "frame/platform/dos_name.h"
+#include "frame/platform/drives.h"
+#include "frame/platform/file_io.h"
+#include "system/disk.h"
+#include "system/path.h"
+
 #include <cstdlib>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
 
 namespace koz::spell_files {
 
 namespace {
 
-bool is_regular_file(const std::string &path)
+std::string with_backslash(std::string folder)
 {
-    struct stat info { };
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (!folder.empty() && folder.back() != '\\' && folder.back() != ':')
+        folder += '\\';
+    return folder;
 }
 
-bool same_ignoring_case(const std::string &a, const char *b)
+std::string drive_folder_of_host(const std::string &host)
 {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i) {
-        auto x = static_cast<unsigned char>(a[i]);
-        auto y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char>(y + 32);
-        if (x != y)
-            return false;
-    }
-    return i == a.size() && b[i] == '\0';
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(host, error);
+    if (error)
+        return {};
+    return with_backslash(drive_notation(absolute.lexically_normal().string()));
 }
 
 } // namespace
 
 std::string application_directory()
 {
-    char buffer[PATH_MAX];
-    ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0)
+    char buffer[4096];
+    TSYSTEMSTATUS status;
+    if (!status.GETAPPLICATION(buffer, sizeof buffer))
         return {};
-    std::string path(buffer, static_cast<std::size_t>(length));
-    std::string folder;
-    std::string name;
-    split_path(path, folder, name);
-    return folder;
+    DosNameParts parts = split_dos_name(buffer);
+    return with_backslash(parts.drive + parts.directory);
 }
 
 std::vector<std::string> search_path()
@@ -62,116 +54,84 @@ std::vector<std::string> search_path()
         std::size_t end = text.find(':', start);
         if (end == std::string::npos)
             end = text.size();
-        std::string folder = text.substr(start, end - start);
-        if (!folder.empty()) {
-            if (folder.back() != '/')
-                folder += '/';
-            folders.push_back(folder);
-        }
+        if (end > start)
+            if (std::string folder = drive_folder_of_host(text.substr(start, end - start)); !folder.empty())
+                folders.push_back(folder);
         start = end + 1;
     }
     return folders;
 }
 
-std::string resolve(const std::string &folder, const std::string &name)
+std::string folder_of(const std::string &text)
 {
-    std::string exact = folder + name;
-    if (is_regular_file(exact))
-        return exact;
-    DIR *dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr)
-        return exact;
-    std::vector<std::string> matches;
-    while (const dirent *entry = ::readdir(dir))
-        if (same_ignoring_case(name, entry->d_name))
-            matches.emplace_back(entry->d_name);
-    ::closedir(dir);
-    std::sort(matches.begin(), matches.end());
-    for (const std::string &match : matches)
-        if (is_regular_file(folder + match))
-            return folder + match;
-    return exact;
+    if (text.size() >= 2 && text[1] == ':')
+        return with_backslash(text);
+    return drive_folder_of_host(text);
 }
 
-bool exists(const std::string &folder, const std::string &name) { return is_regular_file(resolve(folder, name)); }
-
-void split_path(const std::string &path, std::string &folder, std::string &name)
+bool exists(const std::string &name)
 {
-    std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        folder.clear();
-        name = path;
-    } else {
-        folder = path.substr(0, slash + 1);
-        name = path.substr(slash + 1);
-    }
+    FileHandle handle = open_file(host_path(name), OpenAccess::read_only);
+    if (handle == no_file)
+        return false;
+    close_file(handle);
+    return true;
 }
 
 std::string job_file_path(const std::string &name, TPATH *path, TDISK *disk)
 {
-    // Folders and drives are not taken into account yet: the name is used
-    // as given, relative to the current folder.
-    (void)path;
-    (void)disk;
-    return name;
+    if (name.empty())
+        return {};
+    std::string job;
+    char buffer[256] {};
+    if (disk != nullptr && disk->GETDISK(buffer))
+        job += buffer;
+    if (path != nullptr && path->GETPATH(buffer))
+        job += with_backslash(buffer);
+    return job + name;
 }
 
-ReadFile::ReadFile(const std::string &path)
+ReadFile::ReadFile(const std::string &name)
 {
-    if (!is_regular_file(path))
-        return;
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0)
-        return;
-    struct stat info { };
-    if (::fstat(m_fd, &info) == 0)
-        m_length = info.st_size;
+    m_handle = open_file(host_path(name), OpenAccess::read_only);
+    std::int64_t modified = 0;
+    if (m_handle != no_file && !file_status(m_handle, m_length, modified))
+        m_length = 0;
 }
 
 ReadFile::~ReadFile()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (m_handle != no_file)
+        close_file(m_handle);
 }
 
-bool ReadFile::seek(std::int64_t offset) { return m_fd >= 0 && offset >= 0 && ::lseek(m_fd, offset, SEEK_SET) == offset; }
-
-bool ReadFile::read(void *buffer, std::size_t count)
+bool ReadFile::seek(std::int64_t offset)
 {
-    auto *at = static_cast<char *>(buffer);
-    while (count > 0) {
-        ssize_t got = ::read(m_fd, at, count);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        at += got;
-        count -= static_cast<std::size_t>(got);
-    }
+    if (m_handle == no_file || offset < 0 || offset > m_length)
+        return false;
+    m_position = offset;
     return true;
 }
 
-WriteStatus write_file(const std::string &path, const void *data, std::size_t count)
+bool ReadFile::read(void *buffer, std::size_t count)
 {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
+    if (m_handle == no_file)
+        return false;
+    std::int64_t got = read_at(m_handle, m_position, buffer, count);
+    if (got < 0 || static_cast<std::size_t>(got) != count)
+        return false;
+    m_position += got;
+    return true;
+}
+
+WriteStatus write_file(const std::string &name, const void *data, std::size_t count)
+{
+    FileHandle handle = create_file(host_path(name), CreateMode::replace);
+    if (handle == no_file)
         return WriteStatus::cannot_create;
-    const auto *at = static_cast<const char *>(data);
-    bool ok = true;
-    while (count > 0) {
-        ssize_t put = ::write(fd, at, count);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            ok = false;
-            break;
-        }
-        at += put;
-        count -= static_cast<std::size_t>(put);
-    }
-    if (::close(fd) != 0)
-        ok = false;
-    return ok ? WriteStatus::ok : WriteStatus::short_write;
+    bool written = count == 0 || write_at(handle, 0, data, count);
+    close_file(handle);
+    return written ? WriteStatus::ok : WriteStatus::short_write;
 }
 
 } // namespace koz::spell_files

@@ -1,15 +1,17 @@
 // The spell checker's access to its files: finding the dictionary folder,
-// matching file names whatever their letter case, and reading and writing
-// whole files or parts of them. Everything the checker does with the file
-// system goes through here.
+// naming the files in it, and reading and writing whole files or parts of
+// them. Everything the checker does with files goes through here, and from
+// here through the path layer (drive notation, host_path) and the platform's
+// file calls.
 //
 // Choices made here:
-// * Folders are written with '/' and always end with one. The search
-//   path is the PATH variable split at ':', the platform's separator, and
-//   its elements keep their letter case (folder names are case-sensitive).
-// * A file name is matched exactly first; when no such file exists, the
-//   folder is searched for a name that differs only in the case of A to Z,
-//   and the first one in name order is taken. So dict.d finds dict.D.
+// * Folders are kept in drive notation and end with a backslash, such as
+//   C:\USR\SHARE\DICT\. The search path is the PATH variable split at ':',
+//   the platform's separator; each element is made absolute and turned into
+//   drive notation. An element that lies on no drive is passed over.
+// * File names are matched as the path layer matches them: the exact
+//   spelling first, else the one entry whose name differs only in the case
+//   of A to Z. So dict.d finds dict.D.
 #pragma once
 
 #include <cstdint>
@@ -21,50 +23,49 @@ class TDISK;
 
 namespace koz::spell_files {
 
-// The folder of the running program, or empty when it cannot be told.
+// The folder of the running program, or empty when it lies on no drive.
 std::string application_directory();
 
-// The folders of the PATH variable, each ending in '/'.
+// The folders of the PATH variable.
 std::vector<std::string> search_path();
 
-// The path of the file name in the folder: the exact name when it exists,
-// else an existing name that differs only in letter case, else the name
-// as given.
-std::string resolve(const std::string &folder, const std::string &name);
+// A folder given by the user, as a host path or in drive notation.
+std::string folder_of(const std::string &text);
 
-// Whether resolve finds an existing regular file.
-bool exists(const std::string &folder, const std::string &name);
-
-// Splits a path into its folder (ending in '/', or empty) and its name.
-void split_path(const std::string &path, std::string &folder, std::string &name);
+// Whether the file exists as a regular file that can be read.
+bool exists(const std::string &name);
 
 // The path of a job's user list: the drive and folder given (each when not
 // null) and the file name, or empty when there is no file name.
 std::string job_file_path(const std::string &name, TPATH *path, TDISK *disk);
 
-// A file opened for reading; closed when it goes out of scope.
+// A file (in drive notation) opened for reading; closed when it goes out of
+// scope.
 class ReadFile {
 public:
-    explicit ReadFile(const std::string &path);
+    explicit ReadFile(const std::string &name);
     ~ReadFile();
     ReadFile(const ReadFile &) = delete;
     ReadFile &operator=(const ReadFile &) = delete;
 
-    bool is_open() const { return m_fd >= 0; }
+    bool is_open() const { return m_handle >= 0; }
     // The length when it was opened.
     std::int64_t length() const { return m_length; }
+    // Moves to an offset within the file; false beyond its end.
     bool seek(std::int64_t offset);
     // Reads exactly count bytes; false on a short read or an error.
     bool read(void *buffer, std::size_t count);
 
 private:
-    int m_fd { -1 };
+    int m_handle { -1 };
     std::int64_t m_length { 0 };
+    std::int64_t m_position { 0 };
 };
 
 enum class WriteStatus { ok, cannot_create, short_write };
 
-// Creates the file anew (replacing it) and writes the bytes.
-WriteStatus write_file(const std::string &path, const void *data, std::size_t count);
+// Creates the file (in drive notation) anew, replacing it, and writes the
+// bytes.
+WriteStatus write_file(const std::string &name, const void *data, std::size_t count);
 
 } // namespace koz::spell_files

@@ -7,8 +7,10 @@
 //
 // Choices made here:
 // * The dictionary folder is the program's own folder, else the first folder
-//   of PATH that holds dict.d (whatever its letter case), unless the program
-//   named a folder with set_dictionary_directory.
+//   of PATH (split at ':', the platform's separator) that holds dict.d,
+//   whatever its letter case, unless the program named a folder with
+//   set_dictionary_directory. File names are matched as the path layer
+//   matches them (spell/dict_files.h).
 // * A new initialisation releases everything the previous one held.
 // * Everything read from the files is checked against its bounds: a block
 //   outside dict.D, a break offset beyond its block, a suffix that grows past
@@ -70,10 +72,12 @@ public:
     TBOOLEAN ADDWORD(const char *word);
     TBOOLEAN END();
 
-    // Our own: looks for the dictionary in this folder only (null or empty
-    // restores the usual search). Takes effect at the next loading.
+    // Our own: looks for the dictionary in this folder only (a host path or
+    // drive notation; null or empty restores the usual search). Takes effect
+    // at the next loading.
     void set_dictionary_directory(const char *folder);
-    // The folder the dictionary was found in, after a successful loading.
+    // The folder the dictionary was found in, in drive notation (such as
+    // C:\USR\SHARE\DICT\), after a successful loading.
     const std::string &dictionary_directory() const { return m_dictionary_folder; }
 
 protected:
@@ -100,7 +104,8 @@ protected:
     short INIT(short, long);
     short COMMAND(short, long);
 
-    // The user list text, for derived classes that show or save it.
+    // The user list text and its file (in drive notation), for derived
+    // classes that show or save it.
     const char *user_list() const { return m_user.data(); }
     const std::string &user_list_path() const { return m_user_path; }
 

@@ -32,15 +32,13 @@ TSPELL::~TSPELL() = default;
 
 void TSPELL::set_dictionary_directory(const char *folder)
 {
-    m_forced_folder = folder ? folder : "";
-    if (!m_forced_folder.empty() && m_forced_folder.back() != '/')
-        m_forced_folder += '/';
+    m_forced_folder = (folder && *folder) ? koz::spell_files::folder_of(folder) : "";
+    // A folder that lies on no drive can hold no dictionary.
+    if (folder && *folder && m_forced_folder.empty())
+        m_forced_folder = "?";
 }
 
-std::string TSPELL::dictionary_file(const char *extension) const
-{
-    return koz::spell_files::resolve(m_dictionary_folder, std::string("dict") + extension);
-}
+std::string TSPELL::dictionary_file(const char *extension) const { return m_dictionary_name + extension; }
 
 short TSPELL::LOCATEDICT(const char *probe)
 {
@@ -55,7 +53,7 @@ short TSPELL::LOCATEDICT(const char *probe)
             folders.push_back(folder);
     }
     for (const std::string &folder : folders) {
-        if (koz::spell_files::exists(folder, name)) {
+        if (koz::spell_files::exists(folder + name)) {
             m_dictionary_folder = folder;
             m_dictionary_name = folder + "dict";
             m_main_path = dictionary_file(".D");

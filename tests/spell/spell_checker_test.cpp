@@ -147,12 +147,13 @@ TEST_F(SpellChecker, JobFileServesAsTheUserListAndEndWritesItBack)
     build({ "cat" });
     write_file(m_folder / "dict.u", std::string("Plugh,"));
     write_file(m_folder / "job.u", std::string("Zork,"));
-    const auto current = std::filesystem::current_path();
-    std::filesystem::current_path(m_folder);
     OpenSpell spell;
     aim(spell);
     TMEMBLOCK block;
-    ASSERT_TRUE(spell.BEGIN("some/where/job.u", nullptr, nullptr));
+    // The job file's folder comes from the TPATH; the name's own folder is
+    // not used.
+    TPATH folder(koz::drive_notation(m_folder.string()).c_str());
+    ASSERT_TRUE(spell.BEGIN("some\\where\\job.u", &folder, nullptr));
     EXPECT_TRUE(spell.CHECKWORD("zork", block));
     EXPECT_FALSE(spell.CHECKWORD("plugh", block));
     EXPECT_TRUE(spell.ADDWORD("frob"));
@@ -167,7 +168,11 @@ TEST_F(SpellChecker, JobFileServesAsTheUserListAndEndWritesItBack)
     job = read_file(m_folder / "job.u");
     EXPECT_EQ(std::string(job.begin(), job.end()), "Zork,Frob,");
 
-    // A job whose file does not exist: END creates it with what was added.
+    // A job whose file does not exist, named without a folder: it lies in
+    // the current folder, and END creates it with what was added.
+    const auto current = std::filesystem::current_path();
+    std::filesystem::current_path(m_folder);
+    koz::reload_drive_table();
     ASSERT_TRUE(spell.BEGIN("new.u", nullptr, nullptr));
     EXPECT_TRUE(spell.END());
     EXPECT_TRUE(std::filesystem::exists(m_folder / "new.u"));
@@ -180,6 +185,7 @@ TEST_F(SpellChecker, JobFileServesAsTheUserListAndEndWritesItBack)
     auto main_list = read_file(m_folder / "dict.u");
     EXPECT_EQ(std::string(main_list.begin(), main_list.end()), "Plugh,");
     std::filesystem::current_path(current);
+    koz::reload_drive_table();
     EXPECT_TRUE(m_messages.empty());
 }
 

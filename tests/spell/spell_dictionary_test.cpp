@@ -119,10 +119,10 @@ TEST_F(SpellDictionary, LocatedAlongPathWhateverTheLetterCase)
     setenv("PATH", search.c_str(), 1);
     OpenSpell spell;
     EXPECT_EQ(spell.LOCATEDICT("dict.d"), 1);
-    EXPECT_EQ(spell.dictionary_directory(), m_folder.string() + "/");
+    EXPECT_EQ(spell.dictionary_directory(), koz::drive_notation(m_folder.string()) + "\\");
     EXPECT_EQ(spell.SPELLDICT("dog", 3, 0), 1);
     EXPECT_EQ(spell.SPELLDICT("cow", 3, 0), 0);
-    EXPECT_EQ(spell.user_list_path(), (m_folder / "DICT.U").string());
+    EXPECT_EQ(koz::host_path(spell.user_list_path()), (m_folder / "DICT.U").string());
     setenv("PATH", "/nonexistent-kozsys", 1);
     OpenSpell lost;
     EXPECT_EQ(lost.LOCATEDICT("dict.d"), 0);
@@ -185,18 +185,20 @@ TEST_F(SpellDictionary, DamagedBlocksFailTheLookupSafely)
         EXPECT_EQ(spell.SPELLWORD("cat", 0, nullptr, &result), 0);
         EXPECT_EQ(result.flags, 16);
     }
-    // A block that points past the end of dict.D.
+    // A block that begins, or ends, past the end of dict.D.
     write_file(m_folder / "dict.D", files.main);
-    auto bytes = files.index;
-    int entry = koz::dict::block_of('c', 'a');
-    bytes[static_cast<std::size_t>(entry) * 4 + 2] = 0x10;
-    write_file(index, bytes);
-    m_messages.clear();
-    {
+    const auto entry = static_cast<std::size_t>(koz::dict::block_of('c', 'a'));
+    for (std::size_t at : { entry * 4 + 2, 3136 + entry * 2 + 1 }) {
+        auto bytes = files.index;
+        bytes[at] = 0x10;
+        write_file(index, bytes);
+        m_messages.clear();
         OpenSpell spell;
         aim(spell);
         EXPECT_EQ(spell.SPELLDICT("cat", 3, 0), -1);
-        EXPECT_EQ(m_messages, std::vector<std::string> { "Error reading the main dictionary." });
+        EXPECT_EQ(m_messages,
+            std::vector<std::string> {
+                at < 3136 ? "Error positioning in the main dictionary file." : "Error reading the main dictionary." });
         EXPECT_EQ(spell.SPELLDICT("dog", 3, 0), 1);
     }
     // Garbage blocks and break offsets beyond their block: no crash, no read

@@ -5,6 +5,8 @@
 
 #include <kozsys2.h>
 
+#include "frame/platform/drives.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
