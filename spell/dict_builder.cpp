@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <set>
+#include <string_view>
 
 namespace koz {
 
@@ -136,6 +137,25 @@ private:
     std::vector<std::uint8_t> m_out;
 };
 
+// Words share a group when their letters from the third on agree up to the
+// key's length (a shorter word has its whole suffix as its key). Keys begin
+// with two letters and grow while a group would hold more than
+// group_words_limit words: small groups keep the coding compact, and no
+// group is so long that an exact lookup spends its time decoding it.
+constexpr std::size_t first_key_letters = 2;
+constexpr std::size_t last_key_letters = 6;
+constexpr std::size_t group_words_limit = 16;
+
+std::string_view group_key(const Codes &word, std::size_t letters) { return std::string_view(word).substr(2, letters); }
+
+std::size_t run_end(const std::vector<Codes> &words, std::size_t first, std::size_t letters)
+{
+    std::size_t end = first;
+    while (end < words.size() && group_key(words[end], letters) == group_key(words[first], letters))
+        ++end;
+    return end;
+}
+
 // Encodes the sorted words of one block; returns the break offset.
 std::uint16_t encode_block(const std::vector<Codes> &words, std::vector<std::uint8_t> &block, std::uint32_t &groups)
 {
@@ -143,10 +163,11 @@ std::uint16_t encode_block(const std::vector<Codes> &words, std::vector<std::uin
     GroupEncoder encoder;
     std::size_t first = 0;
     while (first < words.size()) {
-        // The run of words with the same third letter.
-        std::size_t end = first;
-        while (end < words.size() && words[end][2] == words[first][2])
-            ++end;
+        // The run of words with the same group key.
+        std::size_t letters = first_key_letters;
+        std::size_t end = run_end(words, first, letters);
+        while (end - first > group_words_limit && letters < last_key_letters)
+            end = run_end(words, first, ++letters);
         if (!break_offset && static_cast<std::uint8_t>(words[first][2]) >= dict::break_letter_code)
             break_offset = block.size();
         while (first < end) {

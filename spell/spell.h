@@ -17,7 +17,7 @@
 //   25 letters and lists are all met with a failed lookup or the message of
 //   the file concerned, never with a read outside a buffer.
 // * Dictionary blocks, once read, stay in memory until the next
-//   initialisation.
+//   initialisation, and so does the open main dictionary file.
 // * A word with characters other than letters and the apostrophe is not
 //   found in the dictionary.
 // * The names of folders and files are kept whole, however long.
@@ -39,6 +39,10 @@
 
 class TPATH;
 class TDISK;
+
+namespace koz::spell_files {
+class ReadFile;
+} // namespace koz::spell_files
 
 // The result of checking one word.
 struct STRSTRESULT : TKOZLIBSTRUCT {
@@ -104,6 +108,10 @@ protected:
     short INIT(short, long);
     short COMMAND(short, long);
 
+    // Our own: SPELLWORD without the suggestion search, for callers that
+    // only list the unknown words.
+    short check_without_suggestions(const char *word, STRSTRESULT *result);
+
     // The user list text and its file (in drive notation), for derived
     // classes that show or save it.
     const char *user_list() const { return m_user.data(); }
@@ -112,6 +120,14 @@ protected:
 private:
     struct Block {
         std::vector<std::uint8_t> bytes;
+        // For each letter code 1 to 28, the offsets (in order) of the groups
+        // whose first letter is that letter or is not a plain letter:
+        // group_list[letter_start[c] .. letter_start[c + 1]).
+        std::vector<std::uint16_t> group_list;
+        // Beside each entry of group_list, the group's second plain letter,
+        // or 0 when it has none (such a group is always looked into).
+        std::vector<std::uint8_t> group_second;
+        std::array<std::uint32_t, 30> letter_start {};
         bool loaded { false };
     };
     struct Index {
@@ -126,11 +142,12 @@ private:
     };
 
     void release();
+    short spell_word(const char *word, short flags, STRSTRESULT *result, bool suggest);
     bool write_user_list(const std::string &path);
     short reset_user_list(const std::string *new_path, std::string *old_path);
     bool read_list(const char *extension, std::vector<char> &list, std::uint16_t &length, const char *cannot_open, const char *too_large,
         const char *short_read);
-    const std::vector<std::uint8_t> *load_block(int entry, bool &failed);
+    const Block *load_block(int entry, bool &failed);
     int search_block(int entry, const char *word, int length, int mode, int threshold);
     void score_candidate(const char *word, int length, const char *candidate, int candidate_length, int threshold);
     std::string dictionary_file(const char *extension) const;
@@ -144,6 +161,9 @@ private:
     std::vector<char> m_history; // zero-terminated
     std::vector<char> m_application; // zero-terminated
     std::vector<char> m_small; // zero-terminated
+    // Which one- and two-character entries ",x," and ",xy," occur in the
+    // small-word list, so that the frequent short words need no search.
+    std::vector<bool> m_small_entries;
     std::uint16_t m_user_capacity { 0 };
     std::uint16_t m_history_capacity { 0 };
     std::uint16_t m_user_length { 0 };
@@ -167,6 +187,7 @@ private:
     std::string m_job_path;
     TMEMBLOCK m_job_copy;
 
+    std::unique_ptr<koz::spell_files::ReadFile> m_main_file; // dict.D, once a block was read
     std::string m_dictionary_folder; // where the dictionary was found
     std::string m_forced_folder; // set_dictionary_directory
 };

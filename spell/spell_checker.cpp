@@ -135,6 +135,13 @@ short TSPELL::SPELLCONVERT(char *word, const char *model)
 short TSPELL::SPELLWORD(const char *word, short flags, void *window, STRSTRESULT *result)
 {
     (void)window;
+    return spell_word(word, flags, result, true);
+}
+
+short TSPELL::check_without_suggestions(const char *word, STRSTRESULT *result) { return spell_word(word, 0, result, false); }
+
+short TSPELL::spell_word(const char *word, short flags, STRSTRESULT *result, bool suggest)
+{
     if (!m_initialised && !SPELLINIT()) {
         m_result_flags = koz::spell_flag_no_dictionary;
         m_suggestion_count = 0;
@@ -179,6 +186,10 @@ short TSPELL::SPELLWORD(const char *word, short flags, void *window, STRSTRESULT
         koz::message_beep();
     if (found < 0) {
         m_result_flags |= koz::spell_flag_no_dictionary;
+        STLOADRESULT(result);
+        return 0;
+    }
+    if (!suggest) {
         STLOADRESULT(result);
         return 0;
     }

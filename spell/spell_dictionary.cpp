@@ -32,10 +32,13 @@ TSPELL::~TSPELL() = default;
 
 void TSPELL::set_dictionary_directory(const char *folder)
 {
-    m_forced_folder = (folder && *folder) ? koz::spell_files::folder_of(folder) : "";
+    m_forced_folder.clear();
+    if (folder == nullptr || *folder == '\0')
+        return;
+    m_forced_folder = koz::spell_files::folder_of(folder);
     // A folder that lies on no drive can hold no dictionary.
-    if (folder && *folder && m_forced_folder.empty())
-        m_forced_folder = "?";
+    if (m_forced_folder.empty())
+        m_forced_folder.push_back('?');
 }
 
 std::string TSPELL::dictionary_file(const char *extension) const { return m_dictionary_name + extension; }
@@ -70,10 +73,12 @@ void TSPELL::release()
     if (!m_user.empty() && m_user_length != m_user_saved_length && !m_user_path.empty())
         write_user_list(m_user_path);
     m_index.reset();
+    m_main_file.reset();
     m_user.clear();
     m_history.clear();
     m_application.clear();
     m_small.clear();
+    m_small_entries.clear();
     m_user_capacity = m_history_capacity = 0;
     m_user_length = m_user_saved_length = m_history_length = 0;
     m_application_length = m_small_length = 0;
@@ -149,6 +154,16 @@ short TSPELL::SPELLINIT()
     if (!read_list(".s", m_small, m_small_length, "Can not open the small word dictionary file.", "Small Word dictionary too large.",
             "Error reading the small word dictionary file."))
         return 0;
+    m_small_entries.assign(256 + 65536, false);
+    for (std::size_t i = 0; i + 2 < m_small_length; ++i) {
+        if (m_small[i] != ',')
+            continue;
+        auto first = static_cast<unsigned char>(m_small[i + 1]);
+        if (m_small[i + 2] == ',')
+            m_small_entries[first] = true;
+        else if (i + 3 < m_small_length && m_small[i + 3] == ',')
+            m_small_entries[256 + first * 256u + static_cast<unsigned char>(m_small[i + 2])] = true;
+    }
     m_user_path = dictionary_file(".u");
     if (!READUSERDICT(m_user_path.c_str()))
         return 0;
@@ -224,9 +239,10 @@ short TSPELL::CHECKOTHERLIST(const char *word, short length)
     if (length <= 0)
         return 0;
     auto n = static_cast<std::size_t>(length);
-    if (n <= 2 && m_small_length > 0) {
-        std::string pattern = "," + std::string(word, n) + ",";
-        if (FARSTRINGINDEX(m_small.data(), pattern.c_str(), m_small_length, static_cast<unsigned short>(pattern.size())) < m_small_length)
+    if (n <= 2 && !m_small_entries.empty()) {
+        // The same answer as a search for ",w," in the list.
+        auto first = static_cast<unsigned char>(word[0]);
+        if (n == 1 ? m_small_entries[first] : m_small_entries[256 + first * 256u + static_cast<unsigned char>(word[1])])
             return 1;
     }
     std::string pattern = entry_form(word, n) + ",";
@@ -267,12 +283,12 @@ void TSPELL::FARMOVE(const void *source, void *destination, long count)
         std::memmove(destination, source, static_cast<std::size_t>(count));
 }
 
-const std::vector<std::uint8_t> *TSPELL::load_block(int entry, bool &failed)
+const TSPELL::Block *TSPELL::load_block(int entry, bool &failed)
 {
     failed = false;
     Block &block = m_index->blocks[static_cast<std::size_t>(entry)];
     if (block.loaded)
-        return &block.bytes;
+        return &block;
     std::uint16_t size = m_index->sizes[static_cast<std::size_t>(entry)];
     std::vector<std::uint8_t> bytes;
     try {
@@ -282,12 +298,18 @@ const std::vector<std::uint8_t> *TSPELL::load_block(int entry, bool &failed)
         failed = true;
         return nullptr;
     }
-    koz::spell_files::ReadFile file(m_main_path);
-    if (!file.is_open()) {
-        show("Can not open the dictionary data file.");
-        failed = true;
-        return nullptr;
+    // The main dictionary stays open from the first block read until the
+    // next initialisation: a text touches hundreds of blocks.
+    if (!m_main_file) {
+        m_main_file = std::make_unique<koz::spell_files::ReadFile>(m_main_path);
+        if (!m_main_file->is_open()) {
+            m_main_file.reset();
+            show("Can not open the dictionary data file.");
+            failed = true;
+            return nullptr;
+        }
     }
+    koz::spell_files::ReadFile &file = *m_main_file;
     if (!file.seek(m_index->offsets[static_cast<std::size_t>(entry)])) {
         show("Error positioning in the main dictionary file.");
         failed = true;
@@ -299,8 +321,30 @@ const std::vector<std::uint8_t> *TSPELL::load_block(int entry, bool &failed)
         return nullptr;
     }
     block.bytes = std::move(bytes);
+    // Where the groups of each first letter start, so that an exact lookup
+    // goes straight from one group that may hold the word to the next: every
+    // other group would be skipped at its first letter.
+    std::vector<std::uint16_t> groups;
+    for (std::size_t at = 0; at < block.bytes.size(); ++at)
+        if (block.bytes[at] == koz::dict::group_start)
+            groups.push_back(static_cast<std::uint16_t>(at));
+    block.group_list.clear();
+    block.group_second.clear();
+    block.letter_start.fill(0);
+    for (std::uint8_t letter = 1; letter <= 28; ++letter) {
+        block.letter_start[letter] = static_cast<std::uint32_t>(block.group_list.size());
+        for (std::uint16_t group : groups) {
+            std::uint8_t first = group + 1u < block.bytes.size() ? block.bytes[group + 1u] : 0;
+            if (first == letter || first < 1 || first > 28) {
+                std::uint8_t second = (first == letter && group + 2u < block.bytes.size()) ? block.bytes[group + 2u] : 0;
+                block.group_list.push_back(group);
+                block.group_second.push_back(second <= 28 ? second : 0);
+            }
+        }
+    }
+    block.letter_start[29] = static_cast<std::uint32_t>(block.group_list.size());
     block.loaded = true;
-    return &block.bytes;
+    return &block;
 }
 
 void TSPELL::score_candidate(const char *word, int length, const char *candidate, int candidate_length, int threshold)
@@ -363,10 +407,10 @@ int TSPELL::search_block(int entry, const char *word, int length, int mode, int 
     if (size == 0)
         return 0;
     bool failed = false;
-    const std::vector<std::uint8_t> *block = load_block(entry, failed);
+    const Block *block = load_block(entry, failed);
     if (block == nullptr)
         return failed ? -1 : 0;
-    const std::uint8_t *bytes = block->data();
+    const std::uint8_t *bytes = block->bytes.data();
 
     std::size_t start = 0;
     std::size_t end = size;
@@ -396,8 +440,26 @@ int TSPELL::search_block(int entry, const char *word, int length, int mode, int 
     bool comparing = false;
     bool after_end = false;
     constexpr int max_suffix = koz::dict::max_word_length - 2;
+    constexpr std::size_t max_plain = max_suffix;
 
-    for (std::size_t at = start + 1; at < end; ++at) {
+    // The groups that may hold the word, from the range's first interpreted
+    // byte on.
+    const std::uint16_t *groups = nullptr;
+    const std::uint8_t *seconds = nullptr;
+    std::size_t group_count = 0;
+    std::size_t next_group = 0;
+    if (mode == 0 && target[0] >= 1 && target[0] <= 28) {
+        groups = block->group_list.data() + block->letter_start[target[0]];
+        seconds = block->group_second.data() + block->letter_start[target[0]];
+        group_count = block->letter_start[target[0] + 1u] - block->letter_start[target[0]];
+        next_group = static_cast<std::size_t>(std::lower_bound(groups, groups + group_count, start + 1) - groups);
+    }
+
+    // The range's first byte is not interpreted, except that a group start
+    // there lets the first group be compared and skipped like any other: it
+    // leaves the state as it is at the beginning, with the comparison on.
+    std::size_t first_byte = (start < end && bytes[start] == koz::dict::group_start) ? start : start + 1;
+    for (std::size_t at = first_byte; at < end; ++at) {
         const std::uint8_t code = bytes[at];
         bool word_end = false;
         if (code == koz::dict::group_start) {
@@ -405,6 +467,27 @@ int TSPELL::search_block(int entry, const char *word, int length, int mode, int 
             suffix_length = 0;
             comparing = true;
             after_end = false;
+            if (groups != nullptr) {
+                // A group whose leading plain letters differ from the word's
+                // would be skipped at the first difference: skip it at once.
+                while (next_group < group_count && groups[next_group] <= at)
+                    ++next_group;
+                for (;;) {
+                    std::size_t p = 0;
+                    while (at + 1 + p < end && bytes[at + 1 + p] >= 1 && bytes[at + 1 + p] <= 28 && p < max_plain
+                        && bytes[at + 1 + p] == target[p])
+                        ++p;
+                    const std::size_t next = at + 1 + p;
+                    if (next >= end || bytes[next] < 1 || bytes[next] > 28 || p >= max_plain)
+                        break; // the letters match as far as they go
+                    // Groups whose second letter differs need not be looked at.
+                    while (next_group < group_count && seconds[next_group] != 0 && seconds[next_group] != target[1])
+                        ++next_group;
+                    if (next_group >= group_count || groups[next_group] >= end)
+                        return 0;
+                    at = groups[next_group++];
+                }
+            }
             continue;
         }
         if (code <= 28) {
@@ -418,12 +501,13 @@ int TSPELL::search_block(int entry, const char *word, int length, int mode, int 
             if (suffix_length >= max_suffix)
                 return 0;
             suffix[suffix_length++] = code;
-            if (comparing && mode == 0 && target[suffix_length - 1] != code) {
+            if (comparing && groups != nullptr && target[suffix_length - 1] != code) {
                 // Every word of the group shares these letters: skip it.
-                const void *next = std::memchr(bytes + at + 1, koz::dict::group_start, end - at - 1);
-                if (next == nullptr)
+                while (next_group < group_count && groups[next_group] <= at)
+                    ++next_group;
+                if (next_group >= group_count || groups[next_group] >= end)
                     return 0;
-                at = static_cast<std::size_t>(static_cast<const std::uint8_t *>(next) - bytes) - 1;
+                at = groups[next_group] - 1u;
             }
             continue;
         }

@@ -32,6 +32,7 @@ struct Stop {
 
 const Stop stops[] = {
     { "Memory blocks, geometry and colours", tour_memory },
+    { "Spelling: dictionaries and the checker", tour_spell },
 };
 
 void usage(FILE *out)

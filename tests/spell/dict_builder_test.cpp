@@ -39,15 +39,15 @@ TEST(DictionaryBuilder, BlockBytesOfASmallList)
 {
     koz::DictionaryFiles files;
     koz::DictionaryBuildReport report;
-    ASSERT_EQ(koz::build_dictionary({ "abd", "abc", "abce", "abcd", "abn", "abnz" }, {}, files, report), koz::DictionaryBuildError::none);
-    // Group "c": c ends a word (end code 224+3); d and e branch from it at level
-    // 1 (28+letter), each ending with 254. Group "d": one word. Group "n"
-    // starts behind the break: n ends a word, z follows it with an end code.
-    const std::vector<std::uint8_t> expected { 255, 227, 32, 254, 33, 254, 255, 228, 255, 238, 250 };
+    ASSERT_EQ(koz::build_dictionary({ "abnzy", "abcdf", "abcd", "abnz", "abcde" }, {}, files, report), koz::DictionaryBuildError::none);
+    // Group "cd": c plainly, d ends a word (224 + 4); e and f branch from it at
+    // level 1 (28 + letter), each ending with 254. Group "nz" starts behind
+    // the break: n, z ends a word, y is appended with an end code.
+    const std::vector<std::uint8_t> expected { 255, 3, 228, 33, 254, 34, 254, 255, 14, 250, 249 };
     EXPECT_EQ(block_of(files, "ab"), expected);
-    EXPECT_EQ(break_of(files, "ab"), 8);
-    EXPECT_EQ(report.main_words, 6U);
-    EXPECT_EQ(report.groups, 3U);
+    EXPECT_EQ(break_of(files, "ab"), 7);
+    EXPECT_EQ(report.main_words, 5U);
+    EXPECT_EQ(report.groups, 2U);
 }
 
 TEST(DictionaryBuilder, IndexLayoutAndEmptyBlocks)

@@ -43,6 +43,8 @@ TEST_F(SpellTool, BuildsAndChecks)
     EXPECT_EQ(output, "");
     EXPECT_EQ(run("check --dict " + folder(), output, "Hello world,\nthis is teh tset\n"), 1);
     EXPECT_EQ(output, "-:2:9: teh: test\n-:2:13: tset\n");
+    EXPECT_EQ(run("check -l --dict " + folder(), output, "Hello world,\nthis is teh tset\n"), 1);
+    EXPECT_EQ(output, "teh\ntset\n");
     write_file(m_folder / "text.txt", std::string("wordl\n"));
     EXPECT_EQ(run("check --dict " + folder() + " " + folder() + "/text.txt", output), 1);
     EXPECT_EQ(output, folder() + "/text.txt:1:1: wordl: world\n");

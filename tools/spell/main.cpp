@@ -9,18 +9,20 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 const char *const usage_text = "Usage:\n"
                                "  spell build [--app LIST] WORDLIST... DIR   compile word lists into DIR/dict.*\n"
-                               "  spell check [--dict DIR] [FILE...]         list unknown words (standard input without FILE)\n"
+                               "  spell check [--dict DIR] [-l] [FILE...]    list unknown words (standard input without FILE)\n"
                                "  spell -a [--dict DIR]                      pipe protocol on standard input\n"
                                "  spell --help\n"
                                "\n"
                                "Without --dict the dictionary dict.d is looked for beside the program, then along PATH.\n"
-                               "check prints FILE:LINE:COLUMN: word: suggestions for each unknown word.\n"
+                               "check prints FILE:LINE:COLUMN: word: suggestions for each unknown word;\n"
+                               "with -l (--list) only the unknown words, one a line, without suggestions.\n"
                                "Exit codes: 0 all words known (or done), 1 unknown words found, 2 usage or file errors.\n";
 
 bool read_text(const std::string &path, std::string &text)
@@ -118,10 +120,11 @@ public:
         return (result.flags & koz::spell_flag_no_dictionary) == 0;
     }
 
-    bool check(const std::string &word, STRSTRESULT &result) { return SPELLWORD(word.c_str(), 0, nullptr, &result) != 0; }
+    bool check(const char *word, STRSTRESULT &result) { return SPELLWORD(word, 0, nullptr, &result) != 0; }
+    bool known(const char *word, STRSTRESULT &result) { return check_without_suggestions(word, &result) != 0; }
 
     // Calls back for each word of the line with its offset.
-    template <typename Visit> void each_word(const std::string &line, Visit visit)
+    template <typename Visit> void each_word(const std::string_view line, Visit visit)
     {
         // Lines are taken in pieces that the 16-bit positions can hold; a
         // piece ends at a blank so that no word is split.
@@ -136,8 +139,8 @@ public:
             short position = 0;
             short start = 0;
             char word[koz::spell_word_buffer];
-            while (STPARSELINE(line.c_str() + base, word, &start, &position, static_cast<short>(piece)) > 0)
-                visit(std::string(word), base + static_cast<std::size_t>(start));
+            while (STPARSELINE(line.data() + base, word, &start, &position, static_cast<short>(piece)) > 0)
+                visit(static_cast<const char *>(word), base + static_cast<std::size_t>(start));
             base += piece;
         }
     }
@@ -152,22 +155,33 @@ void print_suggestions(const STRSTRESULT &result, const char *separator)
         std::printf("%s%s", i ? separator : "", result.suggestions[i]);
 }
 
-int run_check(Checker &checker, const std::vector<std::string> &files)
+int run_check(Checker &checker, const std::vector<std::string> &files, bool list_only)
 {
     if (!checker.load())
         return 2;
     bool unknown = false;
-    auto check_stream = [&](std::istream &in, const std::string &name) {
-        std::string line;
+    STRSTRESULT result;
+    auto check_text = [&](const std::string &text, const std::string &name) {
         std::size_t number = 0;
-        while (std::getline(in, line)) {
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t end = text.find('\n', at);
+            if (end == std::string::npos)
+                end = text.size();
+            const std::string_view line(text.data() + at, end - at);
+            at = end + 1;
             ++number;
-            checker.each_word(line, [&](const std::string &word, std::size_t offset) {
-                STRSTRESULT result;
+            checker.each_word(line, [&](const char *word, std::size_t offset) {
+                if (list_only) {
+                    if (!checker.known(word, result)) {
+                        unknown = true;
+                        std::printf("%s\n", word);
+                    }
+                    return;
+                }
                 if (checker.check(word, result))
                     return;
                 unknown = true;
-                std::printf("%s:%zu:%zu: %s", name.c_str(), number, offset + 1, word.c_str());
+                std::printf("%s:%zu:%zu: %s", name.c_str(), number, offset + 1, word);
                 if (result.flags & koz::spell_flag_too_long)
                     std::printf(" (longer than 25 letters)");
                 else if (result.count > 0)
@@ -178,15 +192,17 @@ int run_check(Checker &checker, const std::vector<std::string> &files)
         }
     };
     if (files.empty()) {
-        check_stream(std::cin, "-");
+        std::ostringstream buffer;
+        buffer << std::cin.rdbuf();
+        check_text(buffer.str(), "-");
     } else {
         for (const std::string &path : files) {
-            std::ifstream in(path, std::ios::binary);
-            if (!in) {
+            std::string text;
+            if (!read_text(path, text)) {
                 std::fprintf(stderr, "spell check: cannot read %s\n", path.c_str());
                 return 2;
             }
-            check_stream(in, path);
+            check_text(text, path);
         }
     }
     return unknown ? 1 : 0;
@@ -223,16 +239,16 @@ int run_pipe(Checker &checker)
             default: break;
             }
         }
-        checker.each_word(line, [&](const std::string &word, std::size_t offset) {
+        checker.each_word(line, [&](const char *word, std::size_t offset) {
             STRSTRESULT result;
             if (checker.check(word, result)) {
                 std::printf("*\n");
             } else if (result.count > 0) {
-                std::printf("& %s %u %zu: ", word.c_str(), result.count, offset + offset_base);
+                std::printf("& %s %u %zu: ", word, result.count, offset + offset_base);
                 print_suggestions(result, ", ");
                 std::printf("\n");
             } else {
-                std::printf("# %s %zu\n", word.c_str(), offset + offset_base);
+                std::printf("# %s %zu\n", word, offset + offset_base);
             }
         });
         std::printf("\n");
@@ -246,6 +262,7 @@ int run_pipe(Checker &checker)
 
 int main(int argc, char **argv)
 {
+    std::ios::sync_with_stdio(false);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::fputs(usage_text, stderr);
@@ -265,8 +282,11 @@ int main(int argc, char **argv)
     }
     Checker checker;
     std::vector<std::string> files;
+    bool list_only = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--dict") {
+        if (command == "check" && (args[i] == "-l" || args[i] == "--list")) {
+            list_only = true;
+        } else if (args[i] == "--dict") {
             if (i + 1 >= args.size()) {
                 std::fputs("spell: --dict needs a folder\n", stderr);
                 return 2;
@@ -279,5 +299,5 @@ int main(int argc, char **argv)
             files.push_back(args[i]);
         }
     }
-    return command == "check" ? run_check(checker, files) : run_pipe(checker);
+    return command == "check" ? run_check(checker, files, list_only) : run_pipe(checker);
 }
