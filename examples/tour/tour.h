@@ -24,4 +24,5 @@ private:
 };
 
 void tour_memory(Tour &tour);
+void tour_files(Tour &tour);
 void tour_spell(Tour &tour);
