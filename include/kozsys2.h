@@ -4,9 +4,9 @@
 #include <kozsys1.h>
 
 #include "frame/entry/library.h"
+#include "frame/entry/shared_folder.h"
 #include "spell/dict_builder.h"
 #include "spell/spell.h"
-#include "frame/entry/shared_folder.h"
 #include "system/disk.h"
 #include "system/file.h"
 #include "system/path.h"
