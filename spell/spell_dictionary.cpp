@@ -245,6 +245,8 @@ short TSPELL::CHECKOTHERLIST(const char *word, short length)
         if (n == 1 ? m_small_entries[first] : m_small_entries[256 + first * 256u + static_cast<unsigned char>(word[1])])
             return 1;
     }
+    if (m_application_length == 0 && m_user_length == 0)
+        return 0;
     std::string pattern = entry_form(word, n) + ",";
     auto pattern_length = static_cast<unsigned short>(pattern.size());
     if (m_application_length > 0
@@ -537,8 +539,13 @@ int TSPELL::search_block(int entry, const char *word, int length, int mode, int 
             continue;
         after_end = true;
         const bool same_length = suffix_length == target_suffix;
-        if (same_length && own_pair && std::memcmp(suffix, target, static_cast<std::size_t>(suffix_length)) == 0)
-            return 1;
+        if (same_length && own_pair) {
+            int i = 0;
+            while (i < suffix_length && suffix[i] == target[i])
+                ++i;
+            if (i == suffix_length)
+                return 1;
+        }
         if (mode == 0) {
             // Words are in order: past the target's third letter it cannot come.
             if (same_length && suffix_length > 0 && target[0] < suffix[0] && target[0] != koz::dict::code_apostrophe
