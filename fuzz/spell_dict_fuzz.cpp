@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -21,15 +22,30 @@ public:
     using TSPELL::SPELLDICT;
 };
 
+// A scratch folder for the five files, removed when the program ends.
+struct Scratch {
+    Scratch()
+    {
+        char name[] = "/tmp/kozspell-fuzz-XXXXXX";
+        if (const char *made = ::mkdtemp(name))
+            folder = std::string(made) + "/";
+        koz::set_message_box_handler([](const koz::MessageBoxRequest &) { return koz::MessageAnswer::ok; });
+    }
+    ~Scratch()
+    {
+        std::error_code ignored;
+        if (!folder.empty())
+            std::filesystem::remove_all(folder, ignored);
+    }
+    Scratch(const Scratch &) = delete;
+    Scratch &operator=(const Scratch &) = delete;
+    std::string folder;
+};
+
 const std::string &scratch()
 {
-    static const std::string folder = [] {
-        char name[] = "/tmp/kozspell-fuzz-XXXXXX";
-        const char *made = ::mkdtemp(name);
-        koz::set_message_box_handler([](const koz::MessageBoxRequest &) { return koz::MessageAnswer::ok; });
-        return std::string(made ? made : "/tmp") + "/";
-    }();
-    return folder;
+    static const Scratch made;
+    return made.folder;
 }
 
 void put(const char *name, const std::uint8_t *data, std::size_t size)
@@ -56,7 +72,7 @@ const koz::DictionaryFiles &valid_dictionary()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size < 1)
+    if (size < 1 || scratch().empty())
         return 0;
     const int mode = data[0] % 3;
     const std::uint8_t *rest = data + 1;
