@@ -272,6 +272,23 @@ TEST_F(SpellDictionary, SuggestionsSearchTheVowelNeighbours)
     EXPECT_EQ(spell.suggest("helo"), (std::vector<std::string> { "hello", "hear", "hellos" }));
 }
 
+TEST_F(SpellDictionary, TwelveSuggestionsAtMost)
+{
+    // Twelve one-letter substitutions (score 14) fill the list, with
+    // abcdefghh (15) among them. The later abcdefgm and abcdefgz tie and are
+    // dropped; the transposition abcdfegh (16) replaces the first entry with
+    // a lower score; abxxxxxx reaches the threshold but nothing scores lower.
+    std::vector<std::string> words { "abcdfegh", "abcdefghh", "abxxxxxx", "abcdefgz" };
+    for (char c : std::string("abcdefgijklm"))
+        words.push_back(std::string("abcdefg") + c);
+    build(words);
+    OpenSpell spell;
+    aim(spell);
+    EXPECT_EQ(spell.suggest("abcdefgh"),
+        (std::vector<std::string> { "abcdfegh", "abcdefgb", "abcdefgc", "abcdefgd", "abcdefge", "abcdefgf", "abcdefgg", "abcdefghh",
+            "abcdefgi", "abcdefgj", "abcdefgk", "abcdefgl" }));
+}
+
 TEST_F(SpellDictionary, UserListLimits)
 {
     build({ "cat" });
