@@ -5,6 +5,8 @@
 
 #include "frame/entry/library.h"
 #include "frame/entry/shared_folder.h"
+#include "spell/dict_builder.h"
+#include "spell/spell.h"
 #include "system/disk.h"
 #include "system/file.h"
 #include "system/path.h"

@@ -28,3 +28,4 @@ void tour_query(Tour &tour);
 void tour_rtf(Tour &tour);
 void tour_files(Tour &tour);
 void tour_windows(Tour &tour);
+void tour_spell(Tour &tour);
