@@ -4,3 +4,4 @@
 #include <kozsys1.h>
 
 #include "frame/entry/library.h"
+#include "resource/compression.h"
