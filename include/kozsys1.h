@@ -6,4 +6,5 @@
 #include "frame/companion/primitives.h"
 #include "frame/core/types.h"
 #include "frame/platform/clock.h"
+#include "frame/platform/file_state.h"
 #include "frame/platform/message_box.h"
