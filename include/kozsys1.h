@@ -4,7 +4,14 @@
 
 #include "frame/companion/memblock.h"
 #include "frame/companion/primitives.h"
+#include "frame/companion/system_status.h"
 #include "frame/core/types.h"
 #include "frame/platform/clock.h"
+<<<<<<< HEAD
 #include "frame/platform/file_state.h"
+=======
+#include "frame/platform/dos_name.h"
+#include "frame/platform/drives.h"
+#include "frame/platform/file_io.h"
+>>>>>>> refs/heads/system
 #include "frame/platform/message_box.h"

@@ -4,4 +4,8 @@
 #include <kozsys1.h>
 
 #include "frame/entry/library.h"
+#include "system/disk.h"
+#include "system/file.h"
+#include "system/path.h"
+#include "system/time.h"
 #include "resource/compression.h"

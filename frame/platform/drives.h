@@ -1,0 +1,91 @@
+// The drive table: how drive letters, the current drive and the current
+// directory of each drive map onto the host's single tree of directories.
+//
+// * Each drive letter stands for a host directory, its root. By default C:
+//   is the host's root "/", so \HOME\USER\DATA\ on C: is /home/user/DATA/.
+//   The environment variable KOZ_DRIVES adds or replaces drives, as a comma
+//   separated list of LETTER=DIRECTORY[:TYPE] entries, for example
+//   "C=/,D=/media/cdrom,N=/srv/share:network". The type (floppy, fixed,
+//   cdrom, network, removable) overrides what the mount table says. A letter
+//   that is not in the table is no drive.
+// * The process keeps a current drive and a current directory for every
+//   drive. At start the current drive is the one whose root holds the
+//   working directory (the longest match), with that working directory as
+//   its current directory; every other drive starts at its root. Changing
+//   the current drive or the current directory of the current drive also
+//   changes the host's working directory, so that plain names opened by
+//   other code of the program land in the same place.
+// * Names are resolved component by component: a component that exists with
+//   exactly the given spelling is taken; otherwise the one entry of the
+//   directory that matches it when the case of A to Z is ignored. When there
+//   is no such entry, or more than one, the component keeps the spelling
+//   given, so that a new file or directory is created with it. "." and ".."
+//   are resolved by the text and never climb above the drive's root.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace koz {
+
+enum class DriveKind : std::uint8_t { none = 0, floppy = 1, fixed = 2, cdrom = 3, network = 4, removable = 5 };
+
+// Reads KOZ_DRIVES again and resets the current drive and directories as at
+// start. The table is read on first use; tests call this after changing the
+// variable.
+void reload_drive_table();
+
+// True when the letter (either case) is a drive.
+bool drive_exists(char letter);
+// The host directory of a drive ("" for no drive), without a closing slash
+// except for "/".
+std::string drive_root(char letter);
+
+// The current drive as an upper-case letter.
+char current_drive();
+// Makes a drive current; false (and nothing changes) when it is no drive.
+bool set_current_drive(char letter);
+
+// The current directory of a drive in drive notation without the drive,
+// such as "\WORK\LETTERS" or "\" for the root; "" for no drive. Components
+// have the spelling found on the host.
+std::string current_directory(char letter);
+
+// Changes the current directory of the current drive. The text is absolute
+// ("\WORK") or relative to the current directory ("SUB", ".."); a leading
+// "X:" selects another drive's current directory to change (the current
+// drive stays). False when the place is not an existing directory.
+bool change_directory(std::string_view directory);
+
+// The host path of a name in drive notation. An optional "X:" chooses the
+// drive, else the current drive; a name that does not begin with a backslash
+// is taken relative to that drive's current directory. "" when the drive is
+// not in the table.
+std::string host_path(std::string_view name);
+
+// The host path in drive notation ("C:\HOME\USER\APP"), through the drive
+// whose root is the longest prefix of it; "" when no drive holds it.
+std::string drive_notation(std::string_view host);
+
+// The kind of a drive, from the table's type or else from the mount table.
+DriveKind drive_kind(char letter);
+
+// The bytes free to an unprivileged user on the drive (0 for no drive).
+std::uint64_t drive_free_bytes(char letter);
+
+// One directory entry found by a search.
+struct FoundEntry {
+    std::string name;
+    bool is_directory { false };
+};
+
+// The entries of a host directory whose names match a pattern (see
+// matches_dos_pattern), "." and ".." included, in byte order of their names
+// so that every run lists them alike. Names longer than 31 characters are
+// left out: no caller's buffer holds them. Empty when the directory cannot
+// be read.
+std::vector<FoundEntry> list_directory(const std::string &host_directory, std::string_view pattern);
+
+} // namespace koz

@@ -1,0 +1,122 @@
+// TFILE: a binary file named by a plain file name, a TPATH and a TDISK,
+// with its own read and write position. The file is opened and closed
+// around each operation unless it is secured.
+//
+// Choices made here:
+// * Opening for reading and writing falls back to reading only when the
+//   host refuses write access; the access then becomes FILEREADONLY.
+// * File time stamps are the host's modification times in whole seconds;
+//   SETFILEDATE keeps the seconds it is given (host file systems are finer
+//   than two seconds), so a copy carries exactly the source's stamp.
+// * READ checks the position against the length found when it opens the
+//   file, so that a file grown by someone else since the last opening can
+//   be read on.
+// * COPY gives 0 when the target is the file itself, which creating the
+//   target anew would destroy.
+// * Executable binding: GETPOSINTOEXECUTABLE accepts files with the
+//   extension .exe and, since programs on this platform carry none, files
+//   that begin with the ELF magic. A trailer whose offset lies beyond the
+//   bytes in front of it is no trailer. The icon replacement applies only to
+//   the segmented program layout ("MZ" with an "NE" header) and writes the
+//   icon only where it lies wholly inside the program's bytes; any other
+//   program, an ELF one in particular, keeps its bytes. The bound output
+//   takes the permission bits of the program, so a bound program still
+//   runs. The trailer is described in docs/formats/executable-trailer.md.
+#pragma once
+
+#include "frame/companion/memblock.h"
+#include "frame/core/types.h"
+#include "frame/platform/file_io.h"
+
+#include <cstdint>
+
+class TPATH;
+class TDISK;
+
+// How the constructor opens the file.
+enum TFILEOPEN : std::uint16_t {
+    OPENEXISTING = 0, // open an existing file
+    OPENORCREATE = 1, // open an existing file, or create it
+    CREATEREPLACE = 2, // create, replacing any file of the name
+    CREATENEW = 3, // create only if no such file exists
+};
+
+// What the object may do with the file.
+enum TFILEACCESS : std::uint16_t {
+    FILEREADWRITE = 0,
+    FILEREADONLY = 1,
+    FILENOREAD = 2,
+};
+
+// Where SETFILEPOS counts from.
+enum TFROMWHERE : std::uint16_t {
+    FROMSTART = 0,
+    FROMCURRENT = 1,
+    FROMEND = 2,
+};
+
+class TFILE : public TKOZLIBCLASS {
+public:
+    TFILE(const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode);
+    ~TFILE() override;
+    TFILE(const TFILE &) = delete;
+    TFILE &operator=(const TFILE &) = delete;
+
+    TBOOLEAN OPENED() const { return m_opened; }
+    TBOOLEAN CREATED() const { return m_created; }
+    TFILEACCESS SETACCESS(TFILEACCESS access);
+    TFILEACCESS GETACCESS() const { return m_access; }
+    TBOOLEAN SECURE();
+    TBOOLEAN UNSECURE();
+    // name receives at least 32 bytes.
+    TBOOLEAN GETFILEIDENTIFIERS(char *name, TPATH *path, TDISK *disk) const;
+    static TBOOLEAN FILEEXISTS(const char *name, TPATH *path, TDISK *disk);
+
+    TBOOLEAN READ(char *buffer, long count);
+    TBOOLEAN WRITE(const char *buffer, long count);
+    TBOOLEAN READ(TMEMBLOCK &block);
+    TBOOLEAN READSHORT(short *value);
+    TBOOLEAN READLONG(long *value);
+    TBOOLEAN WRITESHORT(short value);
+    TBOOLEAN WRITELONG(long value);
+    TBOOLEAN SETFILEPOS(long offset, TFROMWHERE from);
+    long GETFILEPOS() const { return m_position; }
+
+    long GETFILELENGTH();
+    long GETFILEDATE();
+    TBOOLEAN SETFILEDATE(long seconds);
+    TBOOLEAN SETFILELENGTH(long length);
+    TBOOLEAN CLEAR() { return SETFILELENGTH(0); }
+    TBOOLEAN RENAME(const char *name);
+    TBOOLEAN DELETE();
+    TBOOLEAN COPY(const char *name, TPATH &path, TDISK &disk);
+
+    long GETPOSINTOEXECUTABLE();
+    TBOOLEAN BINDWITHEXECUTABLE(const char *exe, TPATH *exepath, TDISK *exedisk, const char *output, TPATH *outputpath, TDISK *outputdisk,
+        const char *icon, TPATH *iconpath, TDISK *icondisk);
+
+    // The longest file name kept, terminator excluded.
+    static constexpr int max_name = 31;
+
+private:
+    TBOOLEAN OPEN();
+    TBOOLEAN CLOSE();
+    TBOOLEAN CREATE(TBOOLEAN replace);
+    TBOOLEAN READBYTES(char *buffer, long count);
+    TBOOLEAN WRITEBYTES(const char *buffer, long count);
+    TBOOLEAN mount() const;
+    void refresh();
+    void replace_icon(TFILE &output, std::int32_t exe_length, const char *icon, TPATH *iconpath, TDISK *icondisk);
+
+    char m_name[max_name + 1] {};
+    TPATH *m_path { nullptr };
+    TDISK *m_disk { nullptr };
+    TBOOLEAN m_opened { 0 };
+    TBOOLEAN m_created { 0 };
+    std::int32_t m_position { 0 };
+    std::int32_t m_length { 0 };
+    std::int32_t m_time { 0 };
+    koz::FileHandle m_handle { koz::no_file };
+    TFILEACCESS m_access { FILEREADWRITE };
+    TBOOLEAN m_secured { 0 };
+};
