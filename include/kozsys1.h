@@ -7,11 +7,8 @@
 #include "frame/companion/system_status.h"
 #include "frame/core/types.h"
 #include "frame/platform/clock.h"
-<<<<<<< HEAD
-#include "frame/platform/file_state.h"
-=======
 #include "frame/platform/dos_name.h"
 #include "frame/platform/drives.h"
 #include "frame/platform/file_io.h"
->>>>>>> refs/heads/system
+#include "frame/platform/file_state.h"
 #include "frame/platform/message_box.h"

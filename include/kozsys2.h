@@ -4,8 +4,9 @@
 #include <kozsys1.h>
 
 #include "frame/entry/library.h"
+#include "resource/compression.h"
+#include "resource/resource_file.h"
 #include "system/disk.h"
 #include "system/file.h"
 #include "system/path.h"
 #include "system/time.h"
-#include "resource/compression.h"

@@ -56,6 +56,7 @@
 #pragma once
 
 #include "frame/companion/memblock.h"
+#include "frame/platform/file_state.h"
 #include "resource/compression.h"
 #include "resource/resource_format.h"
 #include "system/disk.h"
@@ -63,6 +64,7 @@
 #include "system/path.h"
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -137,7 +139,10 @@ private:
         bool operator==(const Key &other) const { return type == other.type && id == other.id; }
     };
     struct KeyHash {
-        std::size_t operator()(const Key &k) const { return std::hash<std::uint64_t>()(k.type * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint32_t>(k.id)); }
+        std::size_t operator()(const Key &k) const
+        {
+            return std::hash<std::uint64_t>()(k.type * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint32_t>(k.id));
+        }
     };
     struct QuickEntry {
         Key key;
@@ -152,8 +157,35 @@ private:
     void UNMARKPREBUILTRESOURCEMAP();
     void UPDATEHEADERANDRESOURCEMAP(TBOOLEAN touch);
 
-    // Our own steps.
+    // Our own steps. Operations open the container file once for all their
+    // reads and writes (the file object would otherwise open and close it
+    // around each one) and close it again at the end, unless it was already
+    // held open; they nest.
+    class Operation {
+    public:
+        explicit Operation(TRESOURCEFILE &file)
+            : m_file(file)
+        {
+            ++m_file.m_operation_depth;
+        }
+        ~Operation()
+        {
+            if (--m_file.m_operation_depth == 0)
+                m_file.end_io();
+        }
+        Operation(const Operation &) = delete;
+        Operation &operator=(const Operation &) = delete;
+
+    private:
+        TRESOURCEFILE &m_file;
+    };
     bool writable() const;
+    void begin_io();
+    void end_io();
+    bool seek(std::uint64_t offset);
+    bool write_record_at(std::uint64_t offset, const koz::ResourceRecord &record);
+    void read_map(bool force_scan);
+    void mark_changing();
     bool read_at(std::uint64_t offset, void *buffer, std::uint64_t count);
     bool write_at(std::uint64_t offset, const void *buffer, std::uint64_t count);
     bool write_zeros(std::uint64_t offset, std::uint64_t count);
@@ -171,7 +203,6 @@ private:
     long find(const char *type, long id); // index into the map, or -1
     bool type_in_use(std::uint64_t folded_type, std::int64_t except_entry) const;
     std::int64_t best_free_slot(std::uint64_t need, bool count_text_area) const;
-    bool take_slot(std::size_t entry, std::uint32_t size, std::vector<std::size_t> &inserted);
     bool store_into_new_slot(const std::uint8_t *bytes, std::uint32_t size, const koz::TypeName &type, std::int32_t id,
         std::uint16_t method, std::int64_t free_entry, std::size_t &entry);
     bool replace_in_place(std::size_t entry, const std::uint8_t *bytes, std::uint32_t size, std::uint16_t method);
@@ -200,4 +231,8 @@ private:
     bool m_quick_map_built { false };
     koz::FileSignature m_signature;
     TCOMPRESSION m_compression;
+    std::string m_host_path; // of the container file, for its change signature
+    int m_operation_depth { 0 }; // public operations under way (they nest)
+    bool m_io_mine { false }; // the file is held open for the operation under way
+    bool m_lock_failed { false };
 };

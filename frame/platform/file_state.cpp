@@ -16,7 +16,7 @@ namespace koz {
 FileSignature file_signature(const char *native_path)
 {
     FileSignature signature;
-    struct stat info {};
+    struct stat info { };
     if (native_path == nullptr || stat(native_path, &info) != 0)
         return signature;
     signature.change_ns = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
@@ -51,7 +51,7 @@ CreateResult create_file_with_content(const char *native_path, const void *data,
         } else {
             // Some network file systems report a failed link that did
             // succeed; the link count tells.
-            struct stat info {};
+            struct stat info { };
             if (stat(temporary.c_str(), &info) == 0 && info.st_nlink == 2)
                 result = CreateResult::created;
         }
@@ -69,8 +69,6 @@ long read_file_start(const char *native_path, void *data, std::size_t length)
     close(fd);
     return static_cast<long>(n);
 }
-
-bool remove_file(const char *native_path) { return unlink(native_path) == 0; }
 
 std::uint32_t random_nonzero_u32()
 {

@@ -32,9 +32,6 @@ CreateResult create_file_with_content(const char *native_path, const void *data,
 // Reads up to length bytes from the start of the file; the count read, or -1.
 long read_file_start(const char *native_path, void *data, std::size_t length);
 
-// Removes the file; false when it could not be removed.
-bool remove_file(const char *native_path);
-
 // 32 bits from the system's random source (never 0).
 std::uint32_t random_nonzero_u32();
 
