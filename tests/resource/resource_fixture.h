@@ -7,6 +7,7 @@
 #include <kozsys2.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ protected:
         return std::make_unique<TRESOURCEFILE>(name, &path, &disk, mode, 0, password);
     }
 
+public:
     static TMEMBLOCK block_of(const std::string &bytes)
     {
         TMEMBLOCK block;
