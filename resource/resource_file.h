@@ -68,6 +68,12 @@
 #include <unordered_map>
 #include <vector>
 
+namespace koz {
+// How long the lock wait goes on while the lock file can neither be created
+// nor read (10 seconds unless set); returns the previous value.
+std::uint32_t set_lock_give_up_milliseconds(std::uint32_t milliseconds);
+} // namespace koz
+
 class TRESOURCEFILE : public TKOZLIBCLASS {
 public:
     TRESOURCEFILE(const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode, long position, const char *password);

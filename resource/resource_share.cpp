@@ -19,9 +19,16 @@ std::uint32_t lock_token()
 }
 
 constexpr unsigned wait_step_ms = 5;
-constexpr std::uint32_t give_up_after_ms = 10000;
+std::uint32_t give_up_after_ms = 10000;
 
 } // namespace
+
+std::uint32_t koz::set_lock_give_up_milliseconds(std::uint32_t milliseconds)
+{
+    const std::uint32_t previous = give_up_after_ms;
+    give_up_after_ms = milliseconds;
+    return previous;
+}
 
 void TRESOURCEFILE::SECURE()
 {
