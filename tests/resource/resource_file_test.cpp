@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -119,6 +120,99 @@ TEST_F(ResourceFile, CompressedResources)
     EXPECT_EQ(file->GETRESOURCECOMPRESSION("NOISE", 1), COMPRESSIONNONE) << "kept as it is when LZW cannot shorten it";
     EXPECT_FALSE(file->RESOURCECOMPRESSION("NOISE", 1, COMPRESSIONLZW12));
     EXPECT_EQ(get(*file, "NOISE", 1), noise);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ResourceFile, PreloadsAreTakenOnce)
+{
+    auto file = open();
+    ASSERT_TRUE(add(*file, "DATA", 1, "original"));
+    ASSERT_TRUE(file->PRELOADRESOURCEBLOCK("DATA", 1));
+    ASSERT_TRUE(file->PRELOADRESOURCEBLOCK("DATA", 1)) << "already there";
+    EXPECT_FALSE(file->PRELOADRESOURCEBLOCK("DATA", 2));
+    // Change the data bytes behind the container's back.
+    std::string bytes = read_host("DATA.RES");
+    bytes.replace(288, 8, "replaced");
+    write_host("DATA.RES", bytes);
+    EXPECT_EQ(get(*file, "DATA", 1), "original") << "from the preloads";
+    EXPECT_EQ(get(*file, "DATA", 1), "replaced") << "the second call reads the file";
+    ASSERT_TRUE(file->PRELOADRESOURCEBLOCK("DATA", 1));
+    ASSERT_TRUE(add(*file, "DATA", 2, "x"));
+    bytes = read_host("DATA.RES");
+    bytes.replace(288, 8, "changed!");
+    write_host("DATA.RES", bytes);
+    EXPECT_EQ(get(*file, "DATA", 1), "changed!") << "a change drops the preloads";
+}
+
+TEST_F(ResourceFile, ReadingAndWritingInsideAResource)
+{
+    auto file = open();
+    ASSERT_TRUE(add(*file, "DATA", 1, "0123456789"));
+    struct Read {
+        long offset, count, result;
+        const char *bytes;
+    };
+    for (const Read &r : { Read { 0, 4, 4, "0123" }, Read { 8, 10, 2, "89" }, Read { -3, 2, 2, "01" }, Read { 10, 1, 0, "" },
+             Read { 3, 0, 0, "" } }) {
+        TMEMBLOCK out;
+        EXPECT_EQ(file->READFROMRESOURCE(out, "DATA", 1, r.offset, r.count), r.result) << r.offset;
+        if (r.result > 0) {
+            EXPECT_EQ(text_of(out), r.bytes);
+        }
+    }
+    TMEMBLOCK in = block_of("ABCDEFGHIJKLMNO");
+    EXPECT_EQ(file->WRITETORESOURCE(in, "DATA", 1, 5), 5) << "only up to the used size";
+    EXPECT_EQ(get(*file, "DATA", 1), "01234ABCDE");
+    EXPECT_EQ(file->GETRESOURCESIZE("DATA", 1), 10) << "a resource never grows this way";
+    EXPECT_EQ(file->WRITETORESOURCE(in, "DATA", 1, 10), 0);
+    EXPECT_EQ(file->WRITETORESOURCE(in, "DATA", 2, 0), 0);
+    ASSERT_TRUE(add(*file, "DATA", 3, std::string(2000, 'c'), COMPRESSIONLZW12));
+    EXPECT_EQ(file->WRITETORESOURCE(in, "DATA", 3, 0), 0) << "compressed resources are written whole";
+    TMEMBLOCK out;
+    EXPECT_EQ(file->READFROMRESOURCE(out, "DATA", 3, 0, 5), 0);
+}
+
+TEST_F(ResourceFile, RecentlyUsedResourcesMoveToTheEndOfTheLookupList)
+{
+    {
+        auto file = open();
+        for (long id = 1; id <= 30; ++id)
+            ASSERT_TRUE(add(*file, "DATA", id, std::to_string(id)));
+    }
+    auto file = open();
+    for (long id = 1; id <= 21; ++id)
+        ASSERT_TRUE(file->RESOURCEEXISTS("DATA", id));
+    EXPECT_EQ(file->lookup_list_distance("DATA", 21), 0);
+    EXPECT_EQ(file->lookup_list_distance("DATA", 1), 20) << "no longer among the last 20";
+    ASSERT_TRUE(file->RESOURCEEXISTS("DATA", 1));
+    EXPECT_EQ(file->lookup_list_distance("DATA", 1), 0) << "moved to the end";
+    ASSERT_TRUE(file->RESOURCEEXISTS("DATA", 21));
+    EXPECT_EQ(file->lookup_list_distance("DATA", 21), 1) << "among the last 20: stays where it is";
+    for (int round = 0; round < 50; ++round)
+        for (long id = 1; id <= 30; ++id)
+            ASSERT_EQ(get(*file, "DATA", id), std::to_string(id));
+}
+
+TEST_F(ResourceFile, CallerTextsInTheHeader)
+{
+    auto file = open();
+    TRESOURCEFILEHEADER header;
+    ASSERT_TRUE(file->GETRESOURCEFILEHEADER(&header));
+    std::strcpy(header.text1, "Caller one");
+    std::strcpy(header.text3, "three");
+    header.number_of_slots = 77;
+    ASSERT_TRUE(file->SETRESOURCEFILEHEADER(&header));
+    EXPECT_EQ(header.number_of_slots, 0) << "the container's own fields are given back";
+    const std::string bytes = read_host("DATA.RES");
+    EXPECT_EQ(bytes.substr(26, 11), std::string("Caller one\0", 11));
+    EXPECT_EQ(bytes.substr(90, 6), std::string("three\0", 6));
+    auto again = open();
+    TRESOURCEFILEHEADER read;
+    ASSERT_TRUE(again->GETRESOURCEFILEHEADER(&read));
+    EXPECT_STREQ(read.text1, "Caller one");
 }
 
 } // namespace
