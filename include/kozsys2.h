@@ -5,6 +5,7 @@
 
 #include "frame/entry/library.h"
 #include "resource/compression.h"
+#include "resource/resource_check.h"
 #include "resource/resource_file.h"
 #include "system/disk.h"
 #include "system/file.h"
