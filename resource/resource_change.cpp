@@ -106,7 +106,7 @@ bool TRESOURCEFILE::store_into_new_slot(const std::uint8_t *bytes, std::uint32_t
         record.used = static_cast<std::int32_t>(size);
         record.compression = method;
         record.time = time;
-        if (!write_record_at(offset, record))
+        if (!commit_record_at(offset, record))
             return false;
         m_map[f].record = record;
         m_map[f].text.clear();
@@ -131,7 +131,7 @@ bool TRESOURCEFILE::store_into_new_slot(const std::uint8_t *bytes, std::uint32_t
     if (offset + record.slot_length() > 0x7FFFFFFF)
         return false;
     if (!write_record_at(offset, placeholder_record()) || !write_at(offset + koz::resource_record_size, bytes, size)
-        || !write_zeros(offset + koz::resource_record_size + size, room) || !write_record_at(offset, record))
+        || !write_zeros(offset + koz::resource_record_size + size, room) || !commit_record_at(offset, record))
         return false;
     m_map.push_back({ record, static_cast<std::uint32_t>(offset), {} });
     ++m_header.number_of_slots;
@@ -406,7 +406,7 @@ TBOOLEAN TRESOURCEFILE::SETRESOURCESIZE(long size, const char *type, long id)
         const std::uint64_t carried = koz::resource_text_size * old.record.text_flag + static_cast<std::uint32_t>(old.record.used);
         ok = ok && copy_within(old.offset + koz::resource_record_size, offset + koz::resource_record_size, carried)
             && write_zeros(offset + koz::resource_record_size + carried, new_size - static_cast<std::uint32_t>(old.record.used))
-            && write_record_at(offset, record);
+            && commit_record_at(offset, record);
         if (ok) {
             if (f >= 0) {
                 m_map[static_cast<std::size_t>(f)].record = record;
@@ -509,7 +509,7 @@ TBOOLEAN TRESOURCEFILE::COMPACTRESOURCEFILE(long threshold)
             m.copy_at = at;
             ok = write_record_at(at, placeholder_record())
                 && copy_within(m.from + koz::resource_record_size, at + koz::resource_record_size, m.record.slot_length() - 32)
-                && write_record_at(at, m.record);
+                && commit_record_at(at, m.record);
             at += m.record.slot_length();
         }
         ok = ok && write_record_at(start, free_record(static_cast<std::uint32_t>(copies - start - 32)));
@@ -520,7 +520,7 @@ TBOOLEAN TRESOURCEFILE::COMPACTRESOURCEFILE(long threshold)
         }
         if (ok && copies > final_end)
             ok = write_record_at(final_end, free_record(static_cast<std::uint32_t>(copies - final_end - 32)));
-        ok = ok && write_record_at(moves.front().to, moves.front().record);
+        ok = ok && commit_record_at(moves.front().to, moves.front().record);
     }
     if (ok) {
         m_map = std::move(result);

@@ -11,8 +11,11 @@
 namespace {
 
 constexpr std::uint64_t copy_piece = 65536;
+long writes_until_kill = 0;
 
 } // namespace
+
+void koz::kill_at_container_write(long n) { writes_until_kill = n; }
 
 std::int32_t TRESOURCEFILE::now() { return static_cast<std::int32_t>(TTIME().GETTIME()); }
 
@@ -157,6 +160,15 @@ bool TRESOURCEFILE::write_at(std::uint64_t offset, const void *buffer, std::uint
         return true;
     if (m_file == nullptr || count > 0x7FFFFFFF || offset + count > 0x7FFFFFFF || !seek(offset))
         return false;
+    if (writes_until_kill > 0 && --writes_until_kill == 0) {
+        // A killed program's write reaches the file whole or cut at a page
+        // boundary: the part before the first boundary it crosses lands.
+        const std::uint64_t at = offset + static_cast<std::uint32_t>(m_base);
+        const std::uint64_t boundary = (at / 4096 + 1) * 4096;
+        if (at + count > boundary)
+            m_file->WRITE(static_cast<const char *>(buffer), static_cast<long>(boundary - at));
+        koz::kill_this_process();
+    }
     return m_file->WRITE(static_cast<const char *>(buffer), static_cast<long>(count)) != 0;
 }
 
@@ -192,6 +204,22 @@ bool TRESOURCEFILE::write_record_at(std::uint64_t offset, const koz::ResourceRec
     std::uint8_t bytes[koz::resource_record_size];
     koz::encode_record(record, bytes);
     return write_at(offset, bytes, sizeof bytes);
+}
+
+bool TRESOURCEFILE::commit_record_at(std::uint64_t offset, const koz::ResourceRecord &record)
+{
+    // Everything but the used size first, while the slot still reads as
+    // free (or as the placeholder); the used size, written last, makes the
+    // slot what the record says.
+    std::uint8_t bytes[koz::resource_record_size];
+    koz::encode_record(record, bytes);
+    std::uint8_t current[4] {};
+    if (!read_at(offset, current, 4))
+        return false;
+    const std::uint32_t used = current[0] | (current[1] << 8) | (current[2] << 16) | (static_cast<std::uint32_t>(current[3]) << 24);
+    if (used != 0xFFFFFFFF)
+        return write_at(offset, bytes, sizeof bytes);
+    return write_at(offset + 4, bytes + 4, sizeof bytes - 4) && write_at(offset, bytes, 4);
 }
 
 bool TRESOURCEFILE::write_record(std::size_t entry) { return write_record_at(m_map[entry].offset, m_map[entry].record); }

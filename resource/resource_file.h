@@ -72,6 +72,10 @@ namespace koz {
 // How long the lock wait goes on while the lock file can neither be created
 // nor read (10 seconds unless set); returns the previous value.
 std::uint32_t set_lock_give_up_milliseconds(std::uint32_t milliseconds);
+// For crash tests: the process kills itself with SIGKILL in the middle of
+// the n-th write to a container from now on (after writing the first half
+// of its bytes); 0 turns it off.
+void kill_at_container_write(long n);
 } // namespace koz
 
 class TRESOURCEFILE : public TKOZLIBCLASS {
@@ -190,6 +194,7 @@ private:
     void end_io();
     bool seek(std::uint64_t offset);
     bool write_record_at(std::uint64_t offset, const koz::ResourceRecord &record);
+    bool commit_record_at(std::uint64_t offset, const koz::ResourceRecord &record);
     void read_map(bool force_scan);
     void mark_changing();
     bool read_at(std::uint64_t offset, void *buffer, std::uint64_t count);

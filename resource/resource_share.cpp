@@ -12,9 +12,15 @@
 namespace {
 
 // One token for every container of the process, taken at the first lock.
+// A process made by fork takes its own.
 std::uint32_t lock_token()
 {
-    static const std::uint32_t token = koz::random_nonzero_u32();
+    static std::uint32_t token = 0;
+    static long owner = 0;
+    if (token == 0 || owner != koz::process_id()) {
+        token = koz::random_nonzero_u32();
+        owner = koz::process_id();
+    }
     return token;
 }
 

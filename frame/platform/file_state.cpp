@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <random>
@@ -80,6 +81,14 @@ std::uint32_t random_nonzero_u32()
         }
     }
     return value;
+}
+
+long process_id() { return static_cast<long>(getpid()); }
+
+void kill_this_process()
+{
+    raise(SIGKILL);
+    _exit(137);
 }
 
 void sleep_milliseconds(unsigned milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }

@@ -37,4 +37,10 @@ std::uint32_t random_nonzero_u32();
 
 void sleep_milliseconds(unsigned milliseconds);
 
+// The running process's id, which changes in a child made by fork.
+long process_id();
+
+// Ends the process at once, as a crash or a power cut would (SIGKILL).
+[[noreturn]] void kill_this_process();
+
 } // namespace koz
