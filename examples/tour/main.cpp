@@ -32,6 +32,7 @@ struct Stop {
 
 const Stop stops[] = {
     { "Memory blocks, geometry and colours", tour_memory },
+    { "Resource containers and compression", tour_resources },
 };
 
 void usage(FILE *out)

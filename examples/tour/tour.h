@@ -24,3 +24,4 @@ private:
 };
 
 void tour_memory(Tour &tour);
+void tour_resources(Tour &tour);
