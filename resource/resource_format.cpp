@@ -172,8 +172,8 @@ std::vector<std::uint8_t> encode_map(const std::vector<MapEntry> &entries)
     return image;
 }
 
-bool parse_stored_map(const std::uint8_t *image, std::size_t length, std::uint32_t expected_slots, std::uint64_t map_offset,
-    std::vector<MapEntry> &entries)
+bool parse_stored_map(
+    const std::uint8_t *image, std::size_t length, std::uint32_t expected_slots, std::uint64_t map_offset, std::vector<MapEntry> &entries)
 {
     entries.clear();
     if (length < 4)

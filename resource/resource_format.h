@@ -35,7 +35,7 @@
 struct TRESOURCEFILEHEADER : TKOZLIBSTRUCT {
     char signature[2] { 'R', 'S' };
     std::int32_t version { 512 };
-    std::int32_t map_offset { 0 };     // where the stored map begins; 0 = none
+    std::int32_t map_offset { 0 }; // where the stored map begins; 0 = none
     std::int32_t number_of_types { 0 }; // distinct type names in use
     std::int32_t reserved_14 { 0 };
     std::int32_t number_of_slots { 0 }; // used and free
@@ -72,7 +72,7 @@ struct TypeName {
 };
 
 struct ResourceRecord {
-    std::int32_t used { 0 };     // bytes of data in use; -1 = free slot
+    std::int32_t used { 0 }; // bytes of data in use; -1 = free slot
     std::uint32_t capacity { 0 }; // bytes of data area
     TypeName type;
     std::int32_t id { 0 };
@@ -110,8 +110,8 @@ std::vector<std::uint8_t> encode_map(const std::vector<MapEntry> &entries);
 // Parses a stored map image of the given length read from map_offset.
 // Returns false (and leaves entries empty) unless it is sound by the rules
 // in this header's comment.
-bool parse_stored_map(const std::uint8_t *image, std::size_t length, std::uint32_t expected_slots, std::uint64_t map_offset,
-    std::vector<MapEntry> &entries);
+bool parse_stored_map(
+    const std::uint8_t *image, std::size_t length, std::uint32_t expected_slots, std::uint64_t map_offset, std::vector<MapEntry> &entries);
 
 // The lock file's name for a container's file name: the third character of
 // an extension of at least three is replaced by '$', a shorter extension

@@ -155,8 +155,8 @@ TEST_F(ResourceFile, ReadingAndWritingInsideAResource)
         long offset, count, result;
         const char *bytes;
     };
-    for (const Read &r : { Read { 0, 4, 4, "0123" }, Read { 8, 10, 2, "89" }, Read { -3, 2, 2, "01" }, Read { 10, 1, 0, "" },
-             Read { 3, 0, 0, "" } }) {
+    for (const Read &r :
+        { Read { 0, 4, 4, "0123" }, Read { 8, 10, 2, "89" }, Read { -3, 2, 2, "01" }, Read { 10, 1, 0, "" }, Read { 3, 0, 0, "" } }) {
         TMEMBLOCK out;
         EXPECT_EQ(file->READFROMRESOURCE(out, "DATA", 1, r.offset, r.count), r.result) << r.offset;
         if (r.result > 0) {

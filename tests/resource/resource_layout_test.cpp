@@ -232,9 +232,19 @@ TEST_F(Layout, MapRules)
         { "map beyond the file", [](std::string &b, std::uint32_t) { put32(b, 6, 100000); }, false, 3 },
         { "map length too long", [](std::string &b, std::uint32_t m) { put32(b, m, 5000); }, false, 3 },
         { "slot count differs", [](std::string &b, std::uint32_t) { put32(b, 18, 2); }, false, 2 },
-        { "text without its zero", [&](std::string &b, std::uint32_t m) { b.resize(b.size() - 1); put32(b, m, 4 + 3 * entry - 1); }, false, 3 },
+        { "text without its zero",
+            [&](std::string &b, std::uint32_t m) {
+                b.resize(b.size() - 1);
+                put32(b, m, 4 + 3 * entry - 1);
+            },
+            false, 3 },
         { "slot running into the map", [&](std::string &b, std::uint32_t m) { put32(b, m + 8 + 2 * entry + 4, 5000); }, false, 3 },
-        { "a 1992 time stamp", [&](std::string &b, std::uint32_t) { put32(b, 6, 0); put32(b, 256 + 35 + 22, 700000000); }, false, 1 },
+        { "a 1992 time stamp",
+            [&](std::string &b, std::uint32_t) {
+                put32(b, 6, 0);
+                put32(b, 256 + 35 + 22, 700000000);
+            },
+            false, 1 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
