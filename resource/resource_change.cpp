@@ -33,6 +33,16 @@ koz::ResourceRecord free_record(std::uint32_t capacity)
 
 bool TRESOURCEFILE::type_in_use(std::uint64_t folded_type, std::int64_t except_entry) const
 {
+    if (m_quick_map_built) {
+        const auto found = m_type_use.find(folded_type);
+        long uses = found == m_type_use.end() ? 0 : found->second;
+        if (except_entry >= 0) {
+            const koz::ResourceRecord &r = m_map[static_cast<std::size_t>(except_entry)].record;
+            if (!r.is_free() && r.type.folded() == folded_type)
+                --uses;
+        }
+        return uses > 0;
+    }
     for (std::size_t i = 0; i < m_map.size(); ++i)
         if (static_cast<std::int64_t>(i) != except_entry && !m_map[i].record.is_free() && m_map[i].record.type.folded() == folded_type)
             return true;
@@ -41,6 +51,8 @@ bool TRESOURCEFILE::type_in_use(std::uint64_t folded_type, std::int64_t except_e
 
 std::int64_t TRESOURCEFILE::best_free_slot(std::uint64_t need, bool count_text_area) const
 {
+    if (m_quick_map_built && m_free_slots == 0)
+        return -1;
     std::int64_t best = -1;
     std::uint64_t best_room = 0;
     for (std::size_t i = 0; i < m_map.size(); ++i) {
@@ -60,7 +72,6 @@ void TRESOURCEFILE::mark_changing()
 {
     if (!writable())
         return;
-    CHECKRESOURCEMAP();
     // The header on disk loses its map offset, so that readers scan, and
     // claims more slots than there can be, so that the scan follows the
     // chain to its end and finds slots that this change appends before the
@@ -130,8 +141,13 @@ bool TRESOURCEFILE::store_into_new_slot(const std::uint8_t *bytes, std::uint32_t
     record.time = time;
     if (offset + record.slot_length() > 0x7FFFFFFF)
         return false;
-    if (!write_record_at(offset, placeholder_record()) || !write_at(offset + koz::resource_record_size, bytes, size)
-        || !write_zeros(offset + koz::resource_record_size + size, room) || !commit_record_at(offset, record))
+    // The placeholder and the data in one write, then the record in one:
+    // cut anywhere, it still ends in the placeholder's invalid text flag.
+    std::vector<std::uint8_t> slot(koz::resource_record_size + size);
+    koz::encode_record(placeholder_record(), slot.data());
+    if (size > 0)
+        std::memcpy(slot.data() + koz::resource_record_size, bytes, size);
+    if (!write_at(offset, slot.data(), slot.size()) || !write_zeros(offset + slot.size(), room) || !write_record_at(offset, record))
         return false;
     m_map.push_back({ record, static_cast<std::uint32_t>(offset), {} });
     ++m_header.number_of_slots;
@@ -200,7 +216,12 @@ TBOOLEAN TRESOURCEFILE::ADDRESOURCEBLOCK(TMEMBLOCK &data, const char *type, long
         return 0;
     Operation operation(*this);
     CHECKRESOURCEMAP();
-    mark_changing();
+    const long existing = find(type, id);
+    // With updating off the header on disk already tells readers to scan;
+    // it needs the changing form only when a change may leave a slot behind
+    // the header's count that holds the one copy of a resource.
+    if (m_updating || existing >= 0)
+        mark_changing();
     UNLOADPRELOADS();
 
     TMEMBLOCK copy;
@@ -220,7 +241,6 @@ TBOOLEAN TRESOURCEFILE::ADDRESOURCEBLOCK(TMEMBLOCK &data, const char *type, long
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(stored->PTR(0));
     const bool new_type = !type_in_use(name.folded(), -1);
 
-    const long existing = find(type, id);
     bool ok = false;
     if (existing >= 0 && m_map[static_cast<std::size_t>(existing)].record.capacity >= size) {
         ok = replace_in_place(static_cast<std::size_t>(existing), bytes, size, how);
@@ -267,9 +287,9 @@ TBOOLEAN TRESOURCEFILE::REMOVERESOURCEBLOCK(const char *type, long id)
     const auto entry = static_cast<std::size_t>(e);
     m_map[entry].record.used = koz::resource_free;
     write_record(entry);
+    drop_quick_map();
     if (!type_in_use(koz::TypeName::from(type).folded(), -1))
         --m_header.number_of_types;
-    drop_quick_map();
     UPDATEHEADERANDRESOURCEMAP(1);
     return 1;
 }

@@ -48,6 +48,11 @@ TRESOURCEFILE::TRESOURCEFILE(const char *name, TPATH *path, TDISK *disk, TFILEOP
     if (m_file->GETFILEIDENTIFIERS(own_name, &own_path, &own_disk) && own_disk.MOUNT() && own_path.MOUNT())
         m_host_path = koz::host_path(own_name);
 
+    // On a local drive the file stays open for the object's life, so that
+    // operations need not find and open it again; on a network drive it is
+    // opened for each operation, so that every one sees the others' writes.
+    if (own_disk.TYPE() != DISKNETWORK && m_file->SECURE())
+        m_held_open = true;
     Operation operation(*this);
     if (m_file->GETFILELENGTH() == 0 && position == 0 && m_file->GETACCESS() != FILEREADONLY) {
         write_header();
@@ -81,7 +86,7 @@ TRESOURCEFILE::TRESOURCEFILE(const char *name, TPATH *path, TDISK *disk, TFILEOP
 
 TRESOURCEFILE::~TRESOURCEFILE()
 {
-    if (m_file != nullptr && !m_updating)
+    if (m_file != nullptr && (!m_updating || m_held_open))
         m_file->UNSECURE();
     delete m_file;
     m_file = nullptr;
@@ -97,9 +102,10 @@ TRESOURCEFILE::~TRESOURCEFILE()
 void TRESOURCEFILE::close_container()
 {
     if (m_file != nullptr) {
-        if (m_io_mine || !m_updating)
+        if (m_io_mine || !m_updating || m_held_open)
             m_file->UNSECURE();
         m_io_mine = false;
+        m_held_open = false;
         delete m_file;
         m_file = nullptr;
     }
@@ -118,7 +124,7 @@ bool TRESOURCEFILE::writable() const { return m_file != nullptr && m_base == 0 &
 
 void TRESOURCEFILE::begin_io()
 {
-    if (m_file != nullptr && m_operation_depth > 0 && !m_io_mine && m_file->SECURE())
+    if (m_file != nullptr && m_operation_depth > 0 && !m_io_mine && !m_held_open && m_file->SECURE())
         m_io_mine = true;
 }
 
@@ -209,16 +215,10 @@ bool TRESOURCEFILE::write_record_at(std::uint64_t offset, const koz::ResourceRec
 bool TRESOURCEFILE::commit_record_at(std::uint64_t offset, const koz::ResourceRecord &record)
 {
     // Everything but the used size first, while the slot still reads as
-    // free (or as the placeholder); the used size, written last, makes the
-    // slot what the record says.
+    // free (every caller has a free record or the placeholder there); the
+    // used size, written last, makes the slot what the record says.
     std::uint8_t bytes[koz::resource_record_size];
     koz::encode_record(record, bytes);
-    std::uint8_t current[4] {};
-    if (!read_at(offset, current, 4))
-        return false;
-    const std::uint32_t used = current[0] | (current[1] << 8) | (current[2] << 16) | (static_cast<std::uint32_t>(current[3]) << 24);
-    if (used != 0xFFFFFFFF)
-        return write_at(offset, bytes, sizeof bytes);
     return write_at(offset + 4, bytes + 4, sizeof bytes - 4) && write_at(offset, bytes, 4);
 }
 
@@ -254,6 +254,8 @@ void TRESOURCEFILE::remember_signature()
 
 std::uint64_t TRESOURCEFILE::end_of_data() const
 {
+    if (m_quick_map_built && m_end_of_data != 0)
+        return m_end_of_data;
     std::uint64_t end = koz::resource_first_slot;
     for (const koz::MapEntry &e : m_map)
         if (e.offset >= end)
@@ -344,6 +346,8 @@ void TRESOURCEFILE::append_to_quick_map(std::size_t entry)
     if (!m_quick_map_built)
         return;
     const koz::MapEntry &e = m_map[entry];
+    ++m_type_use[e.record.type.folded()];
+    m_end_of_data = std::max<std::uint64_t>(m_end_of_data, e.offset + e.record.slot_length());
     const QuickEntry q { { e.record.type.folded(), e.record.id }, static_cast<std::int64_t>(entry) };
     m_quick_map.push_back(q);
     m_lookup_list.push_back(q);
@@ -358,6 +362,16 @@ void TRESOURCEFILE::BUILDQUICKRESOURCEMAP()
         if (!m_map[i].record.is_free())
             m_quick_map.push_back({ { m_map[i].record.type.folded(), m_map[i].record.id }, static_cast<std::int64_t>(i) });
     m_lookup_list = m_quick_map;
+    m_type_use.clear();
+    m_free_slots = 0;
+    for (const koz::MapEntry &e : m_map) {
+        if (e.record.is_free())
+            ++m_free_slots;
+        else
+            ++m_type_use[e.record.type.folded()];
+    }
+    m_end_of_data = 0;
+    m_end_of_data = end_of_data();
     m_lookup_index.reserve(m_lookup_list.size());
     for (std::size_t i = 0; i < m_lookup_list.size(); ++i)
         m_lookup_index[m_lookup_list[i].key] = i;
@@ -368,7 +382,13 @@ void TRESOURCEFILE::CHECKRESOURCEMAP()
 {
     if (m_file == nullptr)
         return;
-    if (koz::file_signature(m_host_path.c_str()) != m_signature) {
+    const koz::FileSignature now_seen = koz::file_signature(m_host_path.c_str());
+    if (now_seen != m_signature) {
+        if (m_held_open && now_seen.inode != m_signature.inode) {
+            // Another file has taken the name: open that one.
+            m_file->UNSECURE();
+            m_file->SECURE();
+        }
         BUILDRESOURCEMAP();
         BUILDQUICKRESOURCEMAP();
     } else if (!m_quick_map_built) {

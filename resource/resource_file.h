@@ -246,4 +246,9 @@ private:
     int m_operation_depth { 0 }; // public operations under way (they nest)
     bool m_io_mine { false }; // the file is held open for the operation under way
     bool m_lock_failed { false };
+    bool m_held_open { false }; // secured for the object's life (local drives)
+    // Kept with the quick map: uses of each type, free slots, end of data.
+    std::unordered_map<std::uint64_t, long> m_type_use;
+    long m_free_slots { 0 };
+    std::uint64_t m_end_of_data { 0 };
 };

@@ -143,7 +143,8 @@ void TRESOURCEFILE::ENABLEUPDATINGRESOURCEMAP()
     if (m_updating || m_file == nullptr)
         return;
     m_updating = 1;
-    m_file->UNSECURE();
+    if (!m_held_open)
+        m_file->UNSECURE();
     Operation operation(*this);
     UPDATEHEADERANDRESOURCEMAP(0);
 }
@@ -154,7 +155,8 @@ void TRESOURCEFILE::REBUILDRESOURCEMAP()
         return;
     if (!m_updating) {
         m_updating = 1;
-        m_file->UNSECURE();
+        if (!m_held_open)
+            m_file->UNSECURE();
     }
     Operation operation(*this);
     UNMARKPREBUILTRESOURCEMAP();
