@@ -39,8 +39,10 @@ std::int32_t clamp_to_32(std::int64_t value) { return static_cast<std::int32_t>(
 
 TFILE::TFILE(const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode)
 {
-    if (name != nullptr)
-        koz::copy_bounded(m_name, sizeof m_name, file_part(name));
+    // A name too long to keep whole stays empty rather than naming another
+    // file by its first characters.
+    if (std::string file = name != nullptr ? file_part(name) : std::string(); file.size() <= max_name)
+        koz::copy_bounded(m_name, sizeof m_name, file);
     m_path = path != nullptr ? new TPATH(*path) : new TPATH();
     m_disk = disk != nullptr ? new TDISK(*disk) : new TDISK();
     switch (mode) {
@@ -330,7 +332,7 @@ TBOOLEAN TFILE::SETFILELENGTH(long length)
 
 TBOOLEAN TFILE::RENAME(const char *name)
 {
-    if (m_access == FILEREADONLY || name == nullptr || name[0] == '\0' || m_name[0] == '\0' || !mount())
+    if (m_access == FILEREADONLY || name == nullptr || name[0] == '\0' || std::strlen(name) > max_name || m_name[0] == '\0' || !mount())
         return 0;
     if (!koz::rename_file(koz::host_path(m_name), koz::host_path(name)))
         return 0;

@@ -101,7 +101,8 @@ TBOOLEAN TFILE::BINDWITHEXECUTABLE(const char *exe, TPATH *exepath, TDISK *exedi
         return 0;
     out.SECURE();
     program.SECURE();
-    SECURE();
+    // A caller that secured this file keeps it secured afterwards.
+    bool secured_here = SECURE();
     TMEMBLOCK buffer(static_cast<long>(bind_piece));
     std::int64_t offset = 0;
     std::int32_t exe_length = program.m_length;
@@ -115,7 +116,8 @@ TBOOLEAN TFILE::BINDWITHEXECUTABLE(const char *exe, TPATH *exepath, TDISK *exedi
             trailer[2 + i] = static_cast<unsigned char>(static_cast<std::uint32_t>(exe_length) >> (8 * i));
         ok = koz::write_at(out.m_handle, offset, trailer, sizeof trailer);
     }
-    UNSECURE();
+    if (secured_here)
+        UNSECURE();
     program.UNSECURE();
     if (ok && icon != nullptr && icon[0] != '\0' && exe_length >= 64)
         replace_icon(out, exe_length, icon, iconpath, icondisk);

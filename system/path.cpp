@@ -8,12 +8,6 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-std::string taken(const char *text) { return std::string(text, strnlen(text, 127)); }
-
-} // namespace
-
 TPATH::TPATH(const char *path) { SETPATH(path); }
 
 TPATH::TPATH()
@@ -21,7 +15,8 @@ TPATH::TPATH()
     std::string current = koz::current_directory(koz::current_drive());
     if (current.empty() || current.back() != '\\')
         current.push_back('\\');
-    koz::copy_bounded(m_path, sizeof m_path, current);
+    if (current.size() <= static_cast<std::size_t>(max_text))
+        koz::copy_bounded(m_path, sizeof m_path, current);
 }
 
 TPATH::~TPATH() = default;
@@ -44,7 +39,11 @@ TBOOLEAN TPATH::SETPATH(const char *path)
     m_path[0] = '\0';
     if (path == nullptr)
         return 1;
-    std::string text = taken(path);
+    // A text too long to keep whole names no directory, rather than the one
+    // that its first characters happen to name.
+    if (std::strlen(path) > static_cast<std::size_t>(max_text))
+        return 1;
+    std::string text = path;
     koz::DosNameParts parts = koz::split_dos_name(koz::apply_directory_rule(text));
     if (parts.directory.empty() || parts.directory.front() != '\\') {
         std::string relative = text.size() >= 2 && text[1] == ':' ? text.substr(2) : text;
@@ -57,7 +56,8 @@ TBOOLEAN TPATH::SETPATH(const char *path)
     std::string directory = parts.directory;
     if (directory.empty() || directory.back() != '\\')
         directory.push_back('\\');
-    koz::copy_bounded(m_path, sizeof m_path, directory);
+    if (directory.size() <= static_cast<std::size_t>(max_text))
+        koz::copy_bounded(m_path, sizeof m_path, directory);
     return 1;
 }
 

@@ -32,6 +32,7 @@ struct Stop {
 
 const Stop stops[] = {
     { "Memory blocks, geometry and colours", tour_memory },
+    { "Files, paths, preferences and plug-ins", tour_files },
     { "Resource containers and compression", tour_resources },
 };
 

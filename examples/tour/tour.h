@@ -25,3 +25,4 @@ private:
 
 void tour_memory(Tour &tour);
 void tour_resources(Tour &tour);
+void tour_files(Tour &tour);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -161,6 +162,14 @@ std::string find_spelling(const std::string &host_directory, const std::string &
 std::string resolve(const std::string &root, std::vector<std::string> &components)
 {
     std::string host = root;
+    for (const std::string &component : components)
+        host = join_host(host, component);
+    // Most names are spelled as on the host: one look at the whole path
+    // settles them.
+    struct stat info { };
+    if (lstat(host.c_str(), &info) == 0)
+        return host;
+    host = root;
     bool exists = true;
     for (std::string &component : components) {
         if (exists)
@@ -269,15 +278,29 @@ Drive *take_drive(std::string_view &text, char *letter_out = nullptr)
     return drive_of(letter);
 }
 
+std::string &last_host_directory()
+{
+    static std::string last;
+    return last;
+}
+
+// Moves the host's working directory, unless it was moved there last.
+void host_chdir(const std::string &host)
+{
+    std::string &last = last_host_directory();
+    if (host == last)
+        return;
+    if (chdir(host.c_str()) == 0)
+        last = host;
+    // On failure the host keeps its working directory; the drive's own
+    // record is what every name of the framework is resolved against.
+}
+
 void follow_on_host(const Drive &drive)
 {
     std::vector<std::string> components;
     push_components(components, drive.current);
-    std::string host = resolve(drive.root, components);
-    if (chdir(host.c_str()) != 0) {
-        // The host keeps its working directory; the drive's own record is
-        // what every name of the framework is resolved against.
-    }
+    host_chdir(resolve(drive.root, components));
 }
 
 std::string unescape_mount_field(std::string_view field)
@@ -309,36 +332,52 @@ bool read_flag(const std::string &path)
     return (in >> value) && value != 0;
 }
 
+bool block_device_is_removable(unsigned major, unsigned minor)
+{
+    std::string block = "/sys/dev/block/" + std::to_string(major) + ":" + std::to_string(minor);
+    return read_flag(block + "/removable") || read_flag(block + "/../removable");
+}
+
 DriveKind kind_from_mount_table(const std::string &root, char letter)
 {
     std::array<char, 4096> buffer {};
     std::string real = realpath(root.c_str(), buffer.data()) != nullptr ? buffer.data() : root;
     std::ifstream mounts("/proc/self/mountinfo");
+    std::string table((std::istreambuf_iterator<char>(mounts)), std::istreambuf_iterator<char>());
+    return classify_mount(table, real, letter, block_device_is_removable);
+}
+
+} // namespace
+
+DriveKind classify_mount(std::string_view mountinfo, const std::string &path, char letter, bool (*is_removable)(unsigned, unsigned))
+{
+    std::istringstream lines { std::string(mountinfo) };
     std::string line;
     std::size_t best = 0;
     std::string best_type;
     unsigned best_major = 0;
     unsigned best_minor = 0;
-    while (std::getline(mounts, line)) {
+    while (std::getline(lines, line)) {
         std::istringstream fields(line);
         std::string id, parent, device, mount_root, mount_point, field;
-        fields >> id >> parent >> device >> mount_root >> mount_point;
+        if (!(fields >> id >> parent >> device >> mount_root >> mount_point))
+            continue;
         while (fields >> field && field != "-") { }
         std::string type;
-        fields >> type;
+        if (field != "-" || !(fields >> type))
+            continue;
         mount_point = unescape_mount_field(mount_point);
         bool inside = mount_point == "/"
-            || (real.compare(0, mount_point.size(), mount_point) == 0
-                && (real.size() == mount_point.size() || real[mount_point.size()] == '/'));
+            || (path.compare(0, mount_point.size(), mount_point) == 0
+                && (path.size() == mount_point.size() || path[mount_point.size()] == '/'));
+        // The last of equally long mount points is the one mounted on top.
         if (inside && mount_point.size() >= best) {
             best = mount_point.size();
             best_type = type;
-            unsigned major = 0;
-            unsigned minor = 0;
-            if (std::sscanf(device.c_str(), "%u:%u", &major, &minor) == 2) {
-                best_major = major;
-                best_minor = minor;
-            }
+            best_major = 0;
+            best_minor = 0;
+            if (std::sscanf(device.c_str(), "%u:%u", &best_major, &best_minor) != 2)
+                best_major = best_minor = 0;
         }
     }
     if (best_type.empty())
@@ -347,18 +386,14 @@ DriveKind kind_from_mount_table(const std::string &root, char letter)
         return DriveKind::network;
     if (best_type == "iso9660" || best_type == "udf")
         return DriveKind::cdrom;
-    if (best_major != 0) {
-        std::string block = "/sys/dev/block/" + std::to_string(best_major) + ":" + std::to_string(best_minor);
-        if (read_flag(block + "/removable") || read_flag(block + "/../removable"))
-            return (letter == 'A' || letter == 'B') ? DriveKind::floppy : DriveKind::removable;
-    }
+    if (best_major != 0 && is_removable != nullptr && is_removable(best_major, best_minor))
+        return (letter == 'A' || letter == 'B' || letter == 'a' || letter == 'b') ? DriveKind::floppy : DriveKind::removable;
     return DriveKind::fixed;
 }
 
-} // namespace
-
 void reload_drive_table()
 {
+    last_host_directory().clear();
     load(table_storage());
     table_loaded() = true;
 }
@@ -378,7 +413,10 @@ bool set_current_drive(char letter)
     Drive *drive = drive_of(letter);
     if (drive == nullptr)
         return false;
-    table().current = static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 32 : letter);
+    char upper = static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 32 : letter);
+    if (upper == table().current)
+        return true;
+    table().current = upper;
     follow_on_host(*drive);
     return true;
 }
@@ -403,9 +441,8 @@ bool change_directory(std::string_view directory)
     if (!is_directory(host))
         return false;
     drive->current = dos_text(components);
-    if (letter == table().current && chdir(host.c_str()) != 0) {
-        // As in follow_on_host: the drive's record stays authoritative.
-    }
+    if (letter == table().current)
+        host_chdir(host);
     return true;
 }
 

@@ -13,8 +13,10 @@
 //   working directory (the longest match), with that working directory as
 //   its current directory; every other drive starts at its root. Changing
 //   the current drive or the current directory of the current drive also
-//   changes the host's working directory, so that plain names opened by
-//   other code of the program land in the same place.
+//   changes the host's working directory (when it was not moved there last
+//   already), so that plain names opened by other code of the program land
+//   in the same place. The framework itself always works with full host
+//   paths and never depends on the host's working directory.
 // * Names are resolved component by component: a component that exists with
 //   exactly the given spelling is taken; otherwise the one entry of the
 //   directory that matches it when the case of A to Z is ignored. When there
@@ -71,6 +73,14 @@ std::string drive_notation(std::string_view host);
 
 // The kind of a drive, from the table's type or else from the mount table.
 DriveKind drive_kind(char letter);
+
+// The kind of the file system that holds a host path, by a mount table in
+// the form of /proc/self/mountinfo (the longest mount point that holds the
+// path decides): network file systems give network, iso9660 and udf cdrom,
+// a block device that is_removable reports as such floppy for A: and B: and
+// removable otherwise, anything else mounted fixed; none when no mount holds
+// the path.
+DriveKind classify_mount(std::string_view mountinfo, const std::string &path, char letter, bool (*is_removable)(unsigned, unsigned));
 
 // The bytes free to an unprivileged user on the drive (0 for no drive).
 std::uint64_t drive_free_bytes(char letter);

@@ -47,3 +47,18 @@ TEST(Library, LoadedLibraryHasEnteredItsFrame)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Library, SharedDriveAndFolderAreBuiltAtLoad)
+{
+    char drive[32] = "";
+    char folder[128] = "";
+    EXPECT_TRUE(koz::shared_disk().GETDISK(drive));
+    EXPECT_TRUE(koz::shared_path().GETPATH(folder));
+    EXPECT_EQ(drive[1], ':');
+    EXPECT_EQ(folder[0], '\\') << "a folder of the current drive";
+    EXPECT_TRUE(koz::drive_exists(drive[0]));
+}
+
+} // namespace

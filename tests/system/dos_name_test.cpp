@@ -48,6 +48,8 @@ TEST(DosName, PatternsOfTheOldCommandLine)
         { "", "*", true },
         { "abcabd", "*abd", true },
         { "readme", "READ*.", true },
+        { "**", "*", true }, // a star in the name is no reason to stop being a wildcard
+        { "a*b", "a*c", false },
     };
     for (const Case &c : cases)
         EXPECT_EQ(koz::matches_dos_pattern(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;

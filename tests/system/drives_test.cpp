@@ -92,3 +92,46 @@ TEST_F(Drives, ListingMatchesPatternsInNameOrder)
 }
 
 } // namespace
+
+namespace {
+
+bool removable_8_16(unsigned major, unsigned minor) { return major == 8 && minor == 16; }
+
+TEST(MountTable, KindsOfFileSystems)
+{
+    const std::string table = "22 28 0:21 / /proc rw,relatime - proc proc rw\n"
+                              "28 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n"
+                              "40 28 0:50 / /srv/share rw shared:1 - nfs4 server:/export rw\n"
+                              "41 28 0:51 / /mnt/smb rw - cifs //host/share rw\n"
+                              "42 28 0:52 / /mnt/ssh rw - fuse.sshfs me@host: rw\n"
+                              "43 28 11:0 / /media/cdrom ro - iso9660 /dev/sr0 ro\n"
+                              "44 28 11:1 / /media/dvd ro - udf /dev/sr1 ro\n"
+                              "45 28 8:16 / /media/stick rw - vfat /dev/sdb rw\n"
+                              "46 45 0:53 / /media/stick/net rw - 9p share rw\n"
+                              "47 28 8:0 / /media/my\\040disk rw - ext4 /dev/sda rw\n"
+                              "broken line\n";
+    struct Case {
+        const char *path;
+        char letter;
+        koz::DriveKind kind;
+    };
+    const Case cases[] = {
+        { "/home/user", 'C', koz::DriveKind::fixed },
+        { "/srv/share/docs", 'N', koz::DriveKind::network },
+        { "/srv/shared", 'N', koz::DriveKind::fixed }, // a prefix of a name is not inside
+        { "/mnt/smb", 'S', koz::DriveKind::network },
+        { "/mnt/ssh/x", 'S', koz::DriveKind::network },
+        { "/media/cdrom", 'D', koz::DriveKind::cdrom },
+        { "/media/dvd/video", 'E', koz::DriveKind::cdrom },
+        { "/media/stick", 'A', koz::DriveKind::floppy },
+        { "/media/stick", 'F', koz::DriveKind::removable },
+        { "/media/stick/net/a", 'F', koz::DriveKind::network }, // the longest mount point decides
+        { "/media/my disk/a", 'G', koz::DriveKind::fixed },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(koz::classify_mount(table, c.path, c.letter, removable_8_16), c.kind) << c.path;
+    EXPECT_EQ(koz::classify_mount("", "/x", 'C', removable_8_16), koz::DriveKind::none);
+    EXPECT_EQ(koz::classify_mount("40 28 0:50 / /srv rw - nfs x rw\n", "/home", 'C', nullptr), koz::DriveKind::none);
+}
+
+} // namespace

@@ -82,6 +82,11 @@ TEST_F(Binding, BoundDataIsFoundAgain)
     TFILE fake("fake.exe", nullptr, nullptr, OPENEXISTING);
     EXPECT_EQ(fake.GETPOSINTOEXECUTABLE(), 0) << "an offset past the data is no trailer";
 
+    ASSERT_TRUE(data.SECURE());
+    EXPECT_TRUE(data.BINDWITHEXECUTABLE("prog.exe", nullptr, nullptr, "out3.exe", nullptr, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(data.UNSECURE()) << "a file secured by the caller stays secured";
+    EXPECT_EQ(read_host("out3.exe"), out);
+
     EXPECT_FALSE(data.BINDWITHEXECUTABLE("none.exe", nullptr, nullptr, "out2.exe", nullptr, nullptr, nullptr, nullptr, nullptr));
     EXPECT_FALSE(data.BINDWITHEXECUTABLE("prog.exe", nullptr, nullptr, "PROG.EXE", nullptr, nullptr, nullptr, nullptr, nullptr))
         << "the output may not be the program";

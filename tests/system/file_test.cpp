@@ -262,3 +262,72 @@ TEST_F(File, RenameDeleteDateAndCopy)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(File, NamesTooLongToKeepNameNoFile)
+{
+    const std::string fits = std::string(27, 'f') + ".txt"; // 31 characters
+    const std::string too_long = std::string(28, 'g') + ".txt"; // 32
+    TFILE kept(fits.c_str(), nullptr, nullptr, CREATEREPLACE);
+    EXPECT_TRUE(kept.CREATED());
+    EXPECT_TRUE(std::filesystem::exists(host(fits)));
+    TFILE refused(too_long.c_str(), nullptr, nullptr, CREATEREPLACE);
+    EXPECT_FALSE(refused.CREATED());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_root), std::filesystem::directory_iterator()), 1)
+        << "no file named by the first 31 characters";
+    EXPECT_FALSE(kept.RENAME(too_long.c_str()));
+    EXPECT_TRUE(std::filesystem::exists(host(fits)));
+}
+
+TEST_F(File, PathsTooLongToKeepNameNoDirectory)
+{
+    const std::string deep = "\\" + std::string(120, 'd') + "\\sub\\"; // 126 characters
+    TPATH fits(deep.c_str());
+    char out[128] = "";
+    fits.GETPATH(out);
+    EXPECT_EQ(std::string(out), deep);
+    TPATH longer((deep + "more\\").c_str());
+    longer.GETPATH(out);
+    EXPECT_STREQ(out, "") << "not cut to its first 127 characters";
+    EXPECT_FALSE(longer.MOUNT());
+    ASSERT_TRUE(fits.CREATE());
+    ASSERT_TRUE(koz::change_directory(deep.substr(0, deep.size() - 1)));
+    TPATH relative("and\\deeper\\");
+    relative.GETPATH(out);
+    EXPECT_STREQ(out, "") << "joined with the current directory it is too long";
+    TFILE file("x.txt", &longer, nullptr, CREATEREPLACE);
+    EXPECT_FALSE(file.CREATED());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(File, LetterCaseOfNames)
+{
+    write_host("Mixed.txt", "mixed");
+    write_host("twin.txt", "lower");
+    write_host("TWIN.TXT", "upper");
+    struct Case {
+        const char *name;
+        const char *content; // null: the file does not open
+    };
+    const Case cases[] = {
+        { "MIXED.TXT", "mixed" }, { "mixed.txt", "mixed" }, { "twin.txt", "lower" }, { "TWIN.TXT", "upper" },
+        { "Twin.txt", nullptr }, // two candidates, neither exact
+    };
+    for (const Case &c : cases) {
+        TFILE file(c.name, nullptr, nullptr, OPENEXISTING);
+        EXPECT_EQ(static_cast<bool>(file.OPENED()), c.content != nullptr) << c.name;
+        char out[8] = "";
+        if (c.content != nullptr) {
+            EXPECT_TRUE(file.READ(out, 5));
+            EXPECT_STREQ(out, c.content) << c.name;
+        }
+    }
+    TFILE created("New.TXT", nullptr, nullptr, CREATEREPLACE);
+    EXPECT_TRUE(std::filesystem::exists(host("New.TXT"))) << "a new file keeps the case given";
+}
+
+} // namespace
