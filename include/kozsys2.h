@@ -4,10 +4,10 @@
 #include <kozsys1.h>
 
 #include "frame/entry/library.h"
+#include "frame/entry/shared_folder.h"
 #include "resource/compression.h"
 #include "resource/resource_check.h"
 #include "resource/resource_file.h"
-#include "frame/entry/shared_folder.h"
 #include "system/disk.h"
 #include "system/file.h"
 #include "system/path.h"
