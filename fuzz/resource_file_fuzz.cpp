@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -25,8 +26,20 @@ const std::string &folder()
 
 } // namespace
 
+// Opening the container makes its drive and folder current, which moves the
+// process's working directory; the fuzzer's own relative paths need it back.
+struct KeepWorkingDirectory {
+    std::filesystem::path saved = std::filesystem::current_path();
+    ~KeepWorkingDirectory()
+    {
+        std::error_code error;
+        std::filesystem::current_path(saved, error);
+    }
+};
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    const KeepWorkingDirectory keep;
     const std::string file = folder() + "/FUZZ.RES";
     if (FILE *out = std::fopen(file.c_str(), "wb")) {
         std::fwrite(data, 1, size, out);

@@ -44,6 +44,11 @@ contains "a picture"
 expect 1 "$rsc" get c.res PICT 8
 expect 0 "$rsc" check c.res
 contains "agree"
+# Names are taken from where rsc runs, wherever the container lies.
+mkdir -p sub
+expect 0 "$rsc" add sub/d.res TEXT 1 numbers.txt
+expect 0 "$rsc" get sub/d.res TEXT 1 here.txt
+cmp numbers.txt here.txt
 
 expect 0 "$rsc" rename c.res PICT 7 ICON 3
 expect 1 "$rsc" get c.res PICT 7

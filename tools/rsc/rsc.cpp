@@ -16,6 +16,17 @@ namespace {
 
 enum Exit { done = 0, refused = 1, usage_error = 2 };
 
+// Opening a container makes its folder current; names given on the command
+// line are taken from where rsc was started.
+std::filesystem::path start_folder;
+
+std::string from_start(const char *name)
+{
+    if (std::strcmp(name, "-") == 0)
+        return name;
+    return (start_folder / name).lexically_normal().string();
+}
+
 const char *const usage_text = "Usage: rsc COMMAND CONTAINER [ARGUMENTS]\n"
                                "\n"
                                "  rsc list C                          list the resources\n"
@@ -173,7 +184,7 @@ int list(Container &c)
 
 bool read_input(const char *path, TMEMBLOCK &block)
 {
-    FILE *in = std::strcmp(path, "-") == 0 ? stdin : std::fopen(path, "rb");
+    FILE *in = std::strcmp(path, "-") == 0 ? stdin : std::fopen(from_start(path).c_str(), "rb");
     if (in == nullptr)
         return false;
     char buffer[65536];
@@ -219,15 +230,15 @@ int run(int argc, char **argv)
     if (command == "bind") {
         if (argc != 5)
             return usage("bind needs EXE C OUT");
-        Container c(argv[3], OPENEXISTING);
+        Container c(from_start(argv[3]), OPENEXISTING);
         if (!c.open())
             return fail(std::string(argv[3]) + ": " + c.why_not());
         // The program and the output are reached under names the framework
         // takes (a folder of our own on drive C:, names with .EXE); the
         // output then takes its place.
         std::error_code error;
-        const std::filesystem::path exe = std::filesystem::absolute(argv[2], error);
-        const std::filesystem::path out = std::filesystem::absolute(argv[4], error);
+        const std::filesystem::path exe = from_start(argv[2]);
+        const std::filesystem::path out = from_start(argv[4]);
         if (!std::filesystem::is_regular_file(exe, error))
             return fail(std::string(argv[2]) + ": no such program");
         char folder[] = "/tmp/rsc-bind-XXXXXX";
@@ -261,7 +272,7 @@ int run(int argc, char **argv)
     const char *name = argv[2];
     const bool changes = command == "add" || command == "remove" || command == "rename" || command == "compact" || command == "password";
     if (command == "unlock") {
-        Container c(name, OPENEXISTING);
+        Container c(from_start(name), OPENEXISTING);
         const std::string lock = c.lock_path();
         unsigned char token[4] {};
         FILE *in = std::fopen(lock.c_str(), "rb");
@@ -283,7 +294,7 @@ int run(int argc, char **argv)
         return usage(("unknown command " + command).c_str());
     if (command != "add" && !std::filesystem::exists(name))
         return fail(std::string(name) + ": no such file");
-    Container c(name, command == "add" ? OPENORCREATE : OPENEXISTING);
+    Container c(from_start(name), command == "add" ? OPENORCREATE : OPENEXISTING);
     if (!c.open())
         return fail(std::string(name) + ": " + c.why_not());
 
@@ -341,7 +352,7 @@ int run(int argc, char **argv)
         if (!c->GETRESOURCEBLOCK(block, type, id))
             return fail(std::string("no resource ") + type + " " + argv[4] + " (or it is damaged)");
         const bool to_stdout = argc == 5 || std::strcmp(argv[5], "-") == 0;
-        FILE *out = to_stdout ? stdout : std::fopen(argv[5], "wb");
+        FILE *out = to_stdout ? stdout : std::fopen(from_start(argv[5]).c_str(), "wb");
         if (out == nullptr)
             return fail(std::string(argv[5]) + ": " + std::strerror(errno));
         const bool ok = std::fwrite(block.PTR(0), 1, static_cast<std::size_t>(block.GETMEMLENGTH()), out)
@@ -396,4 +407,9 @@ int run(int argc, char **argv)
 
 } // namespace
 
-int main(int argc, char **argv) { return run(argc, argv); }
+int main(int argc, char **argv)
+{
+    std::error_code error;
+    start_folder = std::filesystem::current_path(error);
+    return run(argc, argv);
+}
