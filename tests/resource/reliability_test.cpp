@@ -181,3 +181,74 @@ TEST_F(Reliability, EightProgramsCountToEightHundred)
 }
 
 } // namespace
+
+namespace {
+
+// Steps of two processes, kept in step by two pipes.
+class Turns {
+public:
+    Turns()
+    {
+        if (pipe(m_to_child) != 0 || pipe(m_to_parent) != 0)
+            std::abort();
+    }
+    void tell_child() { signal(m_to_child[1]); }
+    void wait_for_parent() { wait(m_to_child[0]); }
+    void tell_parent() { signal(m_to_parent[1]); }
+    void wait_for_child() { wait(m_to_parent[0]); }
+
+private:
+    static void signal(int fd)
+    {
+        const char byte = 1;
+        if (write(fd, &byte, 1) != 1)
+            std::abort();
+    }
+    static void wait(int fd)
+    {
+        char byte;
+        if (read(fd, &byte, 1) != 1)
+            _exit(9);
+    }
+    int m_to_child[2];
+    int m_to_parent[2];
+};
+
+TEST_F(Reliability, ASecondProcessSeesEveryChange)
+{
+    auto file = open();
+    ASSERT_TRUE(add(*file, "DATA", 1, "first"));
+    Turns turns;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto mine = open();
+        int failures = 0;
+        failures += get(*mine, "DATA", 1) != "first";
+        turns.tell_parent();
+        turns.wait_for_parent(); // changed within the same second
+        failures += get(*mine, "DATA", 1) != "second";
+        turns.tell_parent();
+        turns.wait_for_parent(); // changed again, and more added with updating off
+        failures += get(*mine, "DATA", 1) != "third, longer than before";
+        failures += get(*mine, "DATA", 2) != "added while updating is off";
+        failures += mine->NUMBEROFRESOURCES("DATA") != 2;
+        _exit(failures);
+    }
+    turns.wait_for_child();
+    ASSERT_TRUE(add(*file, "DATA", 1, "second"));
+    turns.tell_child();
+    turns.wait_for_child();
+    file->DISABLEUPDATINGRESOURCEMAP();
+    ASSERT_TRUE(add(*file, "DATA", 1, "third, longer than before"));
+    ASSERT_TRUE(add(*file, "DATA", 2, "added while updating is off"));
+    EXPECT_EQ(u32(read_host("DATA.RES"), 6), 0u) << "the other process has to scan";
+    turns.tell_child();
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "changes the second process did not see";
+    file->ENABLEUPDATINGRESOURCEMAP();
+}
+
+} // namespace
