@@ -2,6 +2,9 @@
 
 #include "resource/lzw.h"
 
+#include <cstring>
+#include <memory>
+#include <new>
 #include <utility>
 
 TCOMPRESSION::TCOMPRESSION() = default;
@@ -71,18 +74,23 @@ TBOOLEAN TCOMPRESSION::COMPRESSLZW12BLOCK(TMEMBLOCK &block)
     const auto length = static_cast<std::size_t>(block.GETMEMLENGTH());
     const std::size_t capacity = koz::lzw12_encode_capacity(length);
     koz::Lzw12EncodeTables *tables = encode_tables();
+    if (tables == nullptr || capacity + koz::compressed_header_size > 0x7FFFFFFF)
+        return 0;
+    // The codes go to scratch memory that is never cleared (most of the room
+    // set aside for the worst case is never touched), and only the bytes
+    // written are copied into the block.
+    std::unique_ptr<std::uint8_t[]> codes(new (std::nothrow) std::uint8_t[capacity]);
+    if (!codes)
+        return 0;
+    const std::int64_t count
+        = koz::lzw12_encode(reinterpret_cast<const std::uint8_t *>(block.PTR(0)), length, codes.get(), capacity, *tables);
     TMEMBLOCK out;
-    if (tables == nullptr || capacity + koz::compressed_header_size > 0x7FFFFFFF
-        || !out.SETMEMLENGTH(static_cast<long>(capacity + koz::compressed_header_size)))
+    if (count < 0 || !out.SETMEMLENGTH(static_cast<long>(koz::compressed_header_size + static_cast<std::size_t>(count))))
         return 0;
     auto *dst = reinterpret_cast<std::uint8_t *>(out.PTR(0));
-    const std::int64_t codes = koz::lzw12_encode(
-        reinterpret_cast<const std::uint8_t *>(block.PTR(0)), length, dst + koz::compressed_header_size, capacity, *tables);
-    if (codes < 0)
-        return 0;
     koz::write_compressed_header(
-        dst, { koz::compressed_method_lzw12, static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(codes) });
-    out.SETMEMLENGTH(static_cast<long>(koz::compressed_header_size + static_cast<std::size_t>(codes)));
+        dst, { koz::compressed_method_lzw12, static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(count) });
+    std::memcpy(dst + koz::compressed_header_size, codes.get(), static_cast<std::size_t>(count));
     block = std::move(out);
     return 1;
 }
