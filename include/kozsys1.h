@@ -15,6 +15,7 @@
 #include "frame/platform/dos_name.h"
 #include "frame/platform/drives.h"
 #include "frame/platform/file_io.h"
+#include "frame/platform/file_state.h"
 #include "frame/platform/message_box.h"
 #include "frame/window/elements.h"
 #include "frame/window/events.h"

@@ -5,6 +5,9 @@
 
 #include "frame/entry/library.h"
 #include "frame/entry/shared_folder.h"
+#include "resource/compression.h"
+#include "resource/resource_check.h"
+#include "resource/resource_file.h"
 #include "spell/dict_builder.h"
 #include "spell/spell.h"
 #include "system/disk.h"

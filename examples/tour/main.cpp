@@ -37,6 +37,7 @@ const Stop stops[] = {
     { "Files, paths, preferences and plug-ins", tour_files },
     { "Windows, drawing and pictures", tour_windows },
     { "Spelling: dictionaries and the checker", tour_spell },
+    { "Resource containers and compression", tour_resources },
 };
 
 void usage(FILE *out)

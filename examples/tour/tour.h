@@ -26,6 +26,7 @@ private:
 void tour_memory(Tour &tour);
 void tour_query(Tour &tour);
 void tour_rtf(Tour &tour);
+void tour_resources(Tour &tour);
 void tour_files(Tour &tour);
 void tour_windows(Tour &tour);
 void tour_spell(Tour &tour);

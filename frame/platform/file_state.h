@@ -1,0 +1,46 @@
+// What the resource containers need of the file system beyond reading and
+// writing: a change signature of a file, a file created atomically with its
+// content (for lock files), a random value and a short sleep.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace koz {
+
+// Changes whenever the file is written, truncated, renamed over or touched,
+// even twice within one second: the inode change time at full precision,
+// the modification time and the size. Equal signatures mean no change seen.
+struct FileSignature {
+    std::int64_t change_ns { 0 };
+    std::int64_t modify_ns { 0 };
+    std::int64_t size { -1 }; // -1: the file could not be examined
+    std::uint64_t inode { 0 };
+    bool operator==(const FileSignature &) const = default;
+};
+
+FileSignature file_signature(const char *native_path);
+
+enum class CreateResult { created, exists, failed };
+
+// Creates native_path holding exactly the given bytes, or reports that it
+// exists already. The bytes go into a uniquely named file beside it first,
+// which is then linked to the name: no other program ever sees the file
+// empty or half written, on local and network file systems alike.
+CreateResult create_file_with_content(const char *native_path, const void *data, std::size_t length);
+
+// Reads up to length bytes from the start of the file; the count read, or -1.
+long read_file_start(const char *native_path, void *data, std::size_t length);
+
+// 32 bits from the system's random source (never 0).
+std::uint32_t random_nonzero_u32();
+
+void sleep_milliseconds(unsigned milliseconds);
+
+// The running process's id, which changes in a child made by fork.
+long process_id();
+
+// Ends the process at once, as a crash or a power cut would (SIGKILL).
+[[noreturn]] void kill_this_process();
+
+} // namespace koz

@@ -1,0 +1,233 @@
+#include "resource/lzw.h"
+
+#include <cstring>
+
+namespace koz {
+
+namespace {
+
+constexpr std::uint32_t end_code = 256;
+constexpr std::uint32_t first_string_code = 257;
+constexpr std::uint32_t last_code = 4095;
+
+void put_u16(std::uint8_t *at, std::uint16_t value)
+{
+    at[0] = static_cast<std::uint8_t>(value);
+    at[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void put_u32(std::uint8_t *at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint32_t get_u32(const std::uint8_t *at)
+{
+    return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) | (static_cast<std::uint32_t>(at[2]) << 16)
+        | (static_cast<std::uint32_t>(at[3]) << 24);
+}
+
+// Packs 12-bit codes two to three bytes. A code in an even place fills one
+// byte and the top half of the next; the code after it fills the rest.
+class CodeWriter {
+public:
+    explicit CodeWriter(std::uint8_t *dst)
+        : m_dst(dst)
+    {
+    }
+
+    void put(std::uint32_t code)
+    {
+        if (!m_half) {
+            m_dst[m_count++] = static_cast<std::uint8_t>(code >> 4);
+            m_hold = static_cast<std::uint8_t>((code & 0xF) << 4);
+            m_half = true;
+        } else {
+            m_dst[m_count++] = static_cast<std::uint8_t>(m_hold | (code >> 8));
+            m_dst[m_count++] = static_cast<std::uint8_t>(code);
+            m_half = false;
+        }
+    }
+
+    // A half-filled last byte is completed with its own top bits, exactly as
+    // a writer that appends the pending byte's value as eight more bits does.
+    void close()
+    {
+        if (m_half) {
+            m_dst[m_count++] = static_cast<std::uint8_t>(m_hold | (m_hold >> 4));
+            m_half = false;
+        }
+    }
+
+    // Whole bytes stored so far.
+    std::size_t count() const { return m_count; }
+
+private:
+    std::uint8_t *m_dst;
+    std::size_t m_count { 0 };
+    std::uint8_t m_hold { 0 };
+    bool m_half { false };
+};
+
+} // namespace
+
+void write_compressed_header(std::uint8_t *dst, const CompressedHeader &header)
+{
+    dst[0] = 'C';
+    dst[1] = 'P';
+    put_u16(dst + 2, header.method);
+    put_u32(dst + 4, header.uncompressed_length);
+    put_u32(dst + 8, header.payload_length);
+}
+
+bool read_compressed_header(const std::uint8_t *src, std::size_t src_length, CompressedHeader &header)
+{
+    if (src_length < compressed_header_size || src[0] != 'C' || src[1] != 'P')
+        return false;
+    header.method = static_cast<std::uint16_t>(src[2] | (src[3] << 8));
+    header.uncompressed_length = get_u32(src + 4);
+    header.payload_length = get_u32(src + 8);
+    return true;
+}
+
+std::int64_t lzw12_encode(
+    const std::uint8_t *src, std::size_t src_length, std::uint8_t *dst, std::size_t dst_capacity, Lzw12EncodeTables &tables)
+{
+    if (dst_capacity < lzw12_encode_capacity(src_length))
+        return -1;
+    CodeWriter out(dst);
+    if (src_length == 0) {
+        out.put(end_code);
+        out.close();
+        return static_cast<std::int64_t>(out.count());
+    }
+    const std::size_t budget = lzw12_budget(src_length);
+    // Only the entries that this call defines are cleared again at its end,
+    // so a call costs nothing for the table's size.
+    std::uint16_t *const child = tables.child;
+    std::uint32_t *const defined = tables.defined;
+    std::uint32_t defined_count = 0;
+
+    std::uint32_t string = src[0];
+    std::uint32_t next_code = first_string_code;
+    std::int64_t result = 0;
+    for (std::size_t i = 1; i < src_length; ++i) {
+        const std::uint32_t key = (string << 8) | src[i];
+        const std::uint32_t code = child[key];
+        if (code != 0) {
+            string = code;
+            continue;
+        }
+        if (out.count() >= budget) {
+            result = -1;
+            break;
+        }
+        if (next_code <= last_code) {
+            child[key] = static_cast<std::uint16_t>(next_code++);
+            defined[defined_count++] = key;
+        }
+        out.put(string);
+        string = src[i];
+    }
+    for (std::uint32_t i = 0; i < defined_count; ++i)
+        child[defined[i]] = 0;
+    if (result < 0)
+        return result;
+    out.put(string);
+    out.put(end_code);
+    out.close();
+    return static_cast<std::int64_t>(out.count());
+}
+
+Lzw12Status lzw12_decode(
+    const std::uint8_t *src, std::size_t src_length, std::uint8_t *dst, std::size_t dst_length, Lzw12DecodeTables &tables)
+{
+    // Each string code is remembered as the place of its first occurrence in
+    // the output and its length: a string is always the previous string and
+    // the first byte of the one after it, which the output already holds.
+    std::uint32_t *const where = tables.where;
+    std::uint16_t *const length_of = tables.length;
+
+    std::size_t index = 0; // of the next code in the stream
+    auto next = [&](std::uint32_t &code) -> bool {
+        const std::size_t at = index + (index >> 1);
+        if (at + 1 >= src_length)
+            return false;
+        if ((index & 1) == 0)
+            code = (static_cast<std::uint32_t>(src[at]) << 4) | (src[at + 1] >> 4);
+        else
+            code = ((static_cast<std::uint32_t>(src[at]) & 0xF) << 8) | src[at + 1];
+        ++index;
+        return true;
+    };
+
+    std::uint32_t code = 0;
+    if (!next(code))
+        return Lzw12Status::truncated;
+    if (code == end_code)
+        return dst_length == 0 ? Lzw12Status::ok : Lzw12Status::short_output;
+    if (code > 255)
+        return Lzw12Status::undefined_code;
+    if (dst_length == 0)
+        return Lzw12Status::output_overflow;
+    dst[0] = static_cast<std::uint8_t>(code);
+    std::size_t previous_at = 0;
+    std::size_t previous_length = 1;
+    std::size_t written = 1;
+    std::uint32_t next_code = first_string_code;
+
+    for (;;) {
+        if (!next(code))
+            return Lzw12Status::truncated;
+        if (code == end_code)
+            break;
+        std::size_t length;
+        if (code < 256) {
+            if (written >= dst_length)
+                return Lzw12Status::output_overflow;
+            dst[written] = static_cast<std::uint8_t>(code);
+            length = 1;
+        } else if (code < next_code) {
+            length = length_of[code];
+            if (length > dst_length - written)
+                return Lzw12Status::output_overflow;
+            const std::uint8_t *from = dst + where[code];
+            std::uint8_t *to = dst + written;
+            if (length <= 16 && dst_length - written >= 16) {
+                // The source ends before the destination begins, and both
+                // loads happen before the stores, so the wide copy is exact
+                // for the first length bytes; the rest is written over later.
+                std::uint64_t a;
+                std::uint64_t b;
+                std::memcpy(&a, from, 8);
+                std::memcpy(&b, from + 8, 8);
+                std::memcpy(to, &a, 8);
+                std::memcpy(to + 8, &b, 8);
+            } else {
+                std::memcpy(to, from, length);
+            }
+        } else if (code == next_code && next_code <= last_code) {
+            // The string being defined: the previous string and its own
+            // first byte. The previous string ends where this one begins.
+            length = previous_length + 1;
+            if (length > dst_length - written)
+                return Lzw12Status::output_overflow;
+            std::memcpy(dst + written, dst + previous_at, previous_length);
+            dst[written + previous_length] = dst[previous_at];
+        } else {
+            return Lzw12Status::undefined_code;
+        }
+        if (next_code <= last_code) {
+            where[next_code] = static_cast<std::uint32_t>(previous_at);
+            length_of[next_code] = static_cast<std::uint16_t>(previous_length + 1);
+            ++next_code;
+        }
+        previous_at = written;
+        previous_length = length;
+        written += length;
+    }
+    return written == dst_length ? Lzw12Status::ok : Lzw12Status::short_output;
+}
+
+} // namespace koz

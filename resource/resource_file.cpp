@@ -1,0 +1,832 @@
+// TRESOURCEFILE: opening, the file work, reading and keeping the map, the
+// queries and the reading operations. Changes are in resource_change.cpp,
+// sharing and binding in resource_share.cpp.
+#include "resource/resource_file.h"
+
+#include "system/time.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint64_t copy_piece = 65536;
+long writes_until_kill = 0;
+
+} // namespace
+
+void koz::kill_at_container_write(long n) { writes_until_kill = n; }
+
+std::int32_t TRESOURCEFILE::now() { return static_cast<std::int32_t>(TTIME().GETTIME()); }
+
+TRESOURCEFILE::TRESOURCEFILE(const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode, long position, const char *password)
+{
+    const std::int32_t time = now();
+    m_header.creation_time = time;
+    m_header.modification_time = time;
+    if (password != nullptr) {
+        std::strncpy(m_password, password, sizeof m_password - 1);
+        std::strncpy(m_header.password, password, sizeof m_header.password - 1);
+    }
+    if (name == nullptr)
+        return;
+
+    const char *file_part = std::strrchr(name, '\\');
+    file_part = file_part != nullptr ? file_part + 1 : name;
+    SECURE(file_part, path, disk);
+    if (m_lock_failed)
+        return;
+    m_file = new TFILE(name, path, disk, mode);
+    UNSECURE();
+    if (!m_file->OPENED()) {
+        close_container();
+        return;
+    }
+    char own_name[TFILE::max_name + 1] {};
+    TPATH own_path;
+    TDISK own_disk;
+    if (m_file->GETFILEIDENTIFIERS(own_name, &own_path, &own_disk) && own_disk.MOUNT() && own_path.MOUNT())
+        m_host_path = koz::host_path(own_name);
+
+    // On a local drive the file stays open for the object's life, so that
+    // operations need not find and open it again; on a network drive it is
+    // opened for each operation, so that every one sees the others' writes.
+    if (own_disk.TYPE() != DISKNETWORK && m_file->SECURE())
+        m_held_open = true;
+    Operation operation(*this);
+    if (m_file->GETFILELENGTH() == 0 && position == 0 && m_file->GETACCESS() != FILEREADONLY) {
+        write_header();
+    } else {
+        m_base = static_cast<std::int32_t>(m_file->GETPOSINTOEXECUTABLE());
+    }
+    std::uint8_t start[6] {};
+    if (!read_at(0, start, sizeof start) || start[0] != 'R' || start[1] != 'S') {
+        close_container();
+        return;
+    }
+    const auto version
+        = static_cast<std::int32_t>(start[2] | (start[3] << 8) | (start[4] << 16) | (static_cast<std::uint32_t>(start[5]) << 24));
+    if (version > koz::resource_version) {
+        close_container();
+        return;
+    }
+    BUILDRESOURCEMAP();
+    std::uint8_t a[32];
+    std::uint8_t b[32];
+    std::memcpy(a, m_header.password, 32);
+    std::memcpy(b, m_password, 32);
+    a[31] = b[31] = 0;
+    const std::size_t la = std::strlen(reinterpret_cast<char *>(a));
+    const std::size_t lb = std::strlen(reinterpret_cast<char *>(b));
+    if (la != lb || koz::compare_bytes(a, b, la, true) != 0) {
+        m_needs_password = 1;
+        close_container();
+    }
+}
+
+TRESOURCEFILE::~TRESOURCEFILE()
+{
+    if (m_file != nullptr && (!m_updating || m_held_open))
+        m_file->UNSECURE();
+    delete m_file;
+    m_file = nullptr;
+    if (m_lock_file != nullptr) {
+        m_lock_count = 1;
+        UNSECURE();
+    }
+    volatile char *wipe = m_password;
+    for (std::size_t i = 0; i < sizeof m_password; ++i)
+        wipe[i] = 0;
+}
+
+void TRESOURCEFILE::close_container()
+{
+    if (m_file != nullptr) {
+        if (m_io_mine || !m_updating || m_held_open)
+            m_file->UNSECURE();
+        m_io_mine = false;
+        m_held_open = false;
+        delete m_file;
+        m_file = nullptr;
+    }
+    m_map.clear();
+    drop_quick_map();
+    m_preloads.SETMEMLENGTH(0);
+}
+
+TBOOLEAN TRESOURCEFILE::RESOURCEFILEISOPEN() { return m_file != nullptr ? 1 : 0; }
+
+TFILE *TRESOURCEFILE::FILE() { return m_file; }
+
+// ---------------------------------------------------------------- the file
+
+bool TRESOURCEFILE::writable() const { return m_file != nullptr && m_base == 0 && m_file->GETACCESS() != FILEREADONLY; }
+
+void TRESOURCEFILE::begin_io()
+{
+    if (m_file != nullptr && m_operation_depth > 0 && !m_io_mine && !m_held_open && m_file->SECURE())
+        m_io_mine = true;
+}
+
+void TRESOURCEFILE::end_io()
+{
+    if (m_file != nullptr && m_io_mine) {
+        m_file->UNSECURE();
+        m_io_mine = false;
+    }
+}
+
+bool TRESOURCEFILE::seek(std::uint64_t offset)
+{
+    const std::uint64_t at = offset + static_cast<std::uint32_t>(m_base);
+    if (at > 0x7FFFFFFF)
+        return false;
+    begin_io();
+    m_file->SETFILEPOS(static_cast<long>(at), FROMSTART);
+    if (static_cast<std::uint64_t>(m_file->GETFILEPOS()) != at) {
+        // The length the file object knows may be older than the file.
+        m_file->GETFILELENGTH();
+        m_file->SETFILEPOS(static_cast<long>(at), FROMSTART);
+    }
+    return static_cast<std::uint64_t>(m_file->GETFILEPOS()) == at;
+}
+
+bool TRESOURCEFILE::read_at(std::uint64_t offset, void *buffer, std::uint64_t count)
+{
+    if (count == 0)
+        return true;
+    if (m_file == nullptr || count > 0x7FFFFFFF || !seek(offset))
+        return false;
+    return m_file->READ(static_cast<char *>(buffer), static_cast<long>(count)) != 0;
+}
+
+bool TRESOURCEFILE::write_at(std::uint64_t offset, const void *buffer, std::uint64_t count)
+{
+    if (count == 0)
+        return true;
+    if (m_file == nullptr || count > 0x7FFFFFFF || offset + count > 0x7FFFFFFF || !seek(offset))
+        return false;
+    if (writes_until_kill > 0 && --writes_until_kill == 0) {
+        // A killed program's write reaches the file whole or cut at a page
+        // boundary: the part before the first boundary it crosses lands.
+        const std::uint64_t at = offset + static_cast<std::uint32_t>(m_base);
+        const std::uint64_t boundary = (at / 4096 + 1) * 4096;
+        if (at + count > boundary)
+            m_file->WRITE(static_cast<const char *>(buffer), static_cast<long>(boundary - at));
+        koz::kill_this_process();
+    }
+    return m_file->WRITE(static_cast<const char *>(buffer), static_cast<long>(count)) != 0;
+}
+
+bool TRESOURCEFILE::write_zeros(std::uint64_t offset, std::uint64_t count)
+{
+    static const std::uint8_t zeros[copy_piece] = {};
+    while (count > 0) {
+        const std::uint64_t piece = std::min(count, copy_piece);
+        if (!write_at(offset, zeros, piece))
+            return false;
+        offset += piece;
+        count -= piece;
+    }
+    return true;
+}
+
+bool TRESOURCEFILE::copy_within(std::uint64_t from, std::uint64_t to, std::uint64_t count)
+{
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min(count, copy_piece)));
+    while (count > 0) {
+        const std::uint64_t piece = std::min(count, copy_piece);
+        if (!read_at(from, buffer.data(), piece) || !write_at(to, buffer.data(), piece))
+            return false;
+        from += piece;
+        to += piece;
+        count -= piece;
+    }
+    return true;
+}
+
+bool TRESOURCEFILE::write_record_at(std::uint64_t offset, const koz::ResourceRecord &record)
+{
+    std::uint8_t bytes[koz::resource_record_size];
+    koz::encode_record(record, bytes);
+    return write_at(offset, bytes, sizeof bytes);
+}
+
+bool TRESOURCEFILE::commit_record_at(std::uint64_t offset, const koz::ResourceRecord &record)
+{
+    // Everything but the used size first, while the slot still reads as
+    // free (every caller has a free record or the placeholder there); the
+    // used size, written last, makes the slot what the record says.
+    std::uint8_t bytes[koz::resource_record_size];
+    koz::encode_record(record, bytes);
+    return write_at(offset + 4, bytes + 4, sizeof bytes - 4) && write_at(offset, bytes, 4);
+}
+
+bool TRESOURCEFILE::write_record(std::size_t entry) { return write_record_at(m_map[entry].offset, m_map[entry].record); }
+
+bool TRESOURCEFILE::write_header()
+{
+    std::uint8_t bytes[koz::resource_header_size];
+    koz::encode_header(m_header, bytes);
+    return write_at(0, bytes, sizeof bytes);
+}
+
+std::uint64_t TRESOURCEFILE::file_length()
+{
+    if (m_file == nullptr)
+        return 0;
+    begin_io();
+    const long length = m_file->GETFILELENGTH();
+    return length > m_base ? static_cast<std::uint64_t>(length - m_base) : 0;
+}
+
+bool TRESOURCEFILE::set_file_length(std::uint64_t length)
+{
+    begin_io();
+    return length <= 0x7FFFFFFF && m_file->SETFILELENGTH(static_cast<long>(length)) != 0;
+}
+
+void TRESOURCEFILE::remember_signature()
+{
+    m_signature = koz::file_signature(m_host_path.c_str());
+    m_map_time = static_cast<std::int32_t>(m_signature.modify_ns / 1000000000);
+}
+
+std::uint64_t TRESOURCEFILE::end_of_data() const
+{
+    if (m_quick_map_built && m_end_of_data != 0)
+        return m_end_of_data;
+    std::uint64_t end = koz::resource_first_slot;
+    for (const koz::MapEntry &e : m_map)
+        if (e.offset >= end)
+            end = e.offset + e.record.slot_length();
+    return end;
+}
+
+// ---------------------------------------------------------------- the map
+
+std::vector<koz::MapEntry> TRESOURCEFILE::scan_slots(std::uint32_t max_slots)
+{
+    std::vector<koz::MapEntry> found;
+    const std::uint64_t length = file_length();
+    const std::int64_t present = now();
+    const std::int64_t earliest = TTIME().GETTIME(TDIVTIME(0, 0, 0, 1, 1, 1993));
+    std::uint64_t offset = koz::resource_first_slot;
+    while (found.size() < max_slots && offset + koz::resource_record_size <= length) {
+        std::uint8_t bytes[koz::resource_record_size];
+        if (!read_at(offset, bytes, sizeof bytes))
+            break;
+        koz::MapEntry entry;
+        koz::decode_record(bytes, entry.record);
+        if (!koz::record_passes_scan(entry.record, offset, length, present, earliest))
+            break;
+        entry.offset = static_cast<std::uint32_t>(offset);
+        if (entry.record.text_flag) {
+            char text[koz::resource_text_size + 1] {};
+            if (!read_at(offset + koz::resource_record_size, text, koz::resource_text_size))
+                break;
+            text[koz::resource_text_size - 1] = 0;
+            entry.text = text;
+        }
+        offset += entry.record.slot_length();
+        found.push_back(std::move(entry));
+    }
+    return found;
+}
+
+void TRESOURCEFILE::BUILDRESOURCEMAP() { read_map(false); }
+
+void TRESOURCEFILE::read_map(bool force_scan)
+{
+    m_map.clear();
+    std::uint8_t bytes[koz::resource_header_size] {};
+    if (read_at(0, bytes, sizeof bytes))
+        koz::decode_header(bytes, m_header);
+    const std::uint64_t length = file_length();
+    const auto map_offset = static_cast<std::uint32_t>(m_header.map_offset);
+    if (!force_scan && m_header.version >= koz::resource_version && map_offset != 0 && map_offset >= koz::resource_first_slot
+        && static_cast<std::uint64_t>(map_offset) + 4 <= length) {
+        std::uint8_t count[4];
+        if (read_at(map_offset, count, 4)) {
+            const std::uint32_t image_length = count[0] | (count[1] << 8) | (count[2] << 16) | (static_cast<std::uint32_t>(count[3]) << 24);
+            if (image_length <= length - map_offset - 4) {
+                std::vector<std::uint8_t> image(image_length);
+                if (read_at(map_offset + 4, image.data(), image_length))
+                    koz::parse_stored_map(
+                        image.data(), image.size(), static_cast<std::uint32_t>(m_header.number_of_slots), map_offset, m_map);
+            }
+        }
+    }
+    if (m_map.empty()) {
+        const auto expected = static_cast<std::uint32_t>(std::max(m_header.number_of_slots, 0));
+        m_map = scan_slots(expected);
+        m_header.number_of_slots = static_cast<std::int32_t>(m_map.size());
+        std::vector<std::uint64_t> types;
+        for (const koz::MapEntry &e : m_map)
+            if (!e.record.is_free() && std::find(types.begin(), types.end(), e.record.type.folded()) == types.end())
+                types.push_back(e.record.type.folded());
+        m_header.number_of_types = static_cast<std::int32_t>(types.size());
+        if (writable())
+            UPDATEHEADERANDRESOURCEMAP(0);
+    }
+    drop_quick_map();
+    remember_signature();
+}
+
+void TRESOURCEFILE::drop_quick_map()
+{
+    m_quick_map.clear();
+    m_lookup_list.clear();
+    m_lookup_index.clear();
+    m_quick_map_built = false;
+}
+
+void TRESOURCEFILE::append_to_quick_map(std::size_t entry)
+{
+    if (!m_quick_map_built)
+        return;
+    const koz::MapEntry &e = m_map[entry];
+    ++m_type_use[e.record.type.folded()];
+    m_end_of_data = std::max<std::uint64_t>(m_end_of_data, e.offset + e.record.slot_length());
+    const QuickEntry q { { e.record.type.folded(), e.record.id }, static_cast<std::int64_t>(entry) };
+    m_quick_map.push_back(q);
+    m_lookup_list.push_back(q);
+    m_lookup_index[q.key] = m_lookup_list.size() - 1;
+}
+
+void TRESOURCEFILE::BUILDQUICKRESOURCEMAP()
+{
+    drop_quick_map();
+    m_quick_map.reserve(m_map.size());
+    for (std::size_t i = 0; i < m_map.size(); ++i)
+        if (!m_map[i].record.is_free())
+            m_quick_map.push_back({ { m_map[i].record.type.folded(), m_map[i].record.id }, static_cast<std::int64_t>(i) });
+    m_lookup_list = m_quick_map;
+    m_type_use.clear();
+    m_free_slots = 0;
+    for (const koz::MapEntry &e : m_map) {
+        if (e.record.is_free())
+            ++m_free_slots;
+        else
+            ++m_type_use[e.record.type.folded()];
+    }
+    m_end_of_data = 0;
+    m_end_of_data = end_of_data();
+    m_lookup_index.reserve(m_lookup_list.size());
+    for (std::size_t i = 0; i < m_lookup_list.size(); ++i)
+        m_lookup_index[m_lookup_list[i].key] = i;
+    m_quick_map_built = true;
+}
+
+void TRESOURCEFILE::CHECKRESOURCEMAP()
+{
+    if (m_file == nullptr)
+        return;
+    const koz::FileSignature now_seen = koz::file_signature(m_host_path.c_str());
+    if (now_seen != m_signature) {
+        if (m_held_open && now_seen.inode != m_signature.inode) {
+            // Another file has taken the name: open that one.
+            m_file->UNSECURE();
+            m_file->SECURE();
+        }
+        BUILDRESOURCEMAP();
+        BUILDQUICKRESOURCEMAP();
+    } else if (!m_quick_map_built) {
+        BUILDQUICKRESOURCEMAP();
+    }
+}
+
+long TRESOURCEFILE::OFFSETINTOMAP(long id, const char *type)
+{
+    if (!m_quick_map_built)
+        BUILDQUICKRESOURCEMAP();
+    if (m_quick_map.empty())
+        return -1;
+    const Key key { koz::TypeName::from(type).folded(), static_cast<std::int32_t>(id) };
+    auto found = m_lookup_index.find(key);
+    if (found == m_lookup_index.end())
+        return -1;
+    std::size_t place = found->second;
+    const std::int64_t entry = m_lookup_list[place].entry;
+    if (place + 20 < m_lookup_list.size()) {
+        m_lookup_list[place].entry = -1;
+        m_lookup_list.push_back({ key, entry });
+        found->second = m_lookup_list.size() - 1;
+        // Entries that moved leave holes behind; once they outnumber the
+        // live ones the list is closed up, keeping its order.
+        if (m_lookup_list.size() > 2 * m_quick_map.size() + 64) {
+            std::vector<QuickEntry> live;
+            live.reserve(m_quick_map.size());
+            for (const QuickEntry &q : m_lookup_list)
+                if (q.entry >= 0)
+                    live.push_back(q);
+            m_lookup_list.swap(live);
+            for (std::size_t i = 0; i < m_lookup_list.size(); ++i)
+                m_lookup_index[m_lookup_list[i].key] = i;
+        }
+    }
+    return static_cast<long>(entry);
+}
+
+long TRESOURCEFILE::find(const char *type, long id) { return OFFSETINTOMAP(id, type); }
+
+void TRESOURCEFILE::UNMARKPREBUILTRESOURCEMAP()
+{
+    if (!writable() || !m_updating)
+        return;
+    CHECKRESOURCEMAP();
+    m_header.map_offset = 0;
+    write_header();
+    remember_signature();
+}
+
+void TRESOURCEFILE::UPDATEHEADERANDRESOURCEMAP(TBOOLEAN touch)
+{
+    if (!writable())
+        return;
+    if (m_updating) {
+        bool removed = false;
+        for (std::size_t f = 0; f < m_map.size(); ++f) {
+            if (!m_map[f].record.is_free())
+                continue;
+            bool absorbed = false;
+            while (f + 1 < m_map.size() && m_map[f + 1].record.is_free()) {
+                m_map[f].record.capacity += static_cast<std::uint32_t>(m_map[f + 1].record.slot_length());
+                m_map.erase(m_map.begin() + static_cast<long>(f) + 1);
+                --m_header.number_of_slots;
+                absorbed = true;
+                removed = true;
+            }
+            if (f + 1 == m_map.size()) {
+                const std::uint32_t cut = m_map[f].offset;
+                m_map.pop_back();
+                --m_header.number_of_slots;
+                removed = true;
+                set_file_length(cut);
+                break;
+            }
+            if (absorbed)
+                write_record(f);
+        }
+        if (removed)
+            drop_quick_map();
+        const std::uint64_t end = end_of_data();
+        const std::vector<std::uint8_t> image = koz::encode_map(m_map);
+        std::vector<std::uint8_t> stored(4 + image.size());
+        const auto length = static_cast<std::uint32_t>(image.size());
+        for (int i = 0; i < 4; ++i)
+            stored[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+        std::memcpy(stored.data() + 4, image.data(), image.size());
+        write_at(end, stored.data(), stored.size());
+        m_header.map_offset = static_cast<std::int32_t>(end);
+    }
+    m_header.version = koz::resource_version;
+    const std::int32_t time = now();
+    if (touch)
+        m_header.modification_time = time;
+    m_header.container_length = static_cast<std::int32_t>(file_length());
+    write_header();
+    if (touch) {
+        begin_io();
+        m_file->SETFILEDATE(time);
+    }
+    remember_signature();
+}
+
+// ---------------------------------------------------------------- header
+
+TBOOLEAN TRESOURCEFILE::GETRESOURCEFILEHEADER(TRESOURCEFILEHEADER *header)
+{
+    if (m_file == nullptr || header == nullptr)
+        return 0;
+    Operation operation(*this);
+    CHECKRESOURCEMAP();
+    *header = m_header;
+    return 1;
+}
+
+TBOOLEAN TRESOURCEFILE::SETRESOURCEFILEHEADER(TRESOURCEFILEHEADER *header)
+{
+    if (!writable() || header == nullptr)
+        return 0;
+    Operation operation(*this);
+    CHECKRESOURCEMAP();
+    UNLOADPRELOADS();
+    header->map_offset = m_header.map_offset;
+    header->number_of_types = m_header.number_of_types;
+    header->number_of_slots = m_header.number_of_slots;
+    header->modification_time = now();
+    m_header = *header;
+    write_header();
+    begin_io();
+    m_file->SETFILEDATE(now());
+    remember_signature();
+    return 1;
+}
+
+void TRESOURCEFILE::ROOMTOGROW(long room) { m_room_to_grow = room < 0 ? 0 : static_cast<std::int32_t>(room); }
+
+// ---------------------------------------------------------------- queries
+
+long TRESOURCEFILE::NUMBEROFTYPES()
+{
+    if (m_file == nullptr)
+        return 0;
+    Operation operation(*this);
+    CHECKRESOURCEMAP();
+    return m_header.number_of_types;
+}
+
+TBOOLEAN TRESOURCEFILE::GETTYPE(long index, char *out)
+{
+    if (m_file == nullptr)
+        return 0;
+    Operation operation(*this);
+    CHECKRESOURCEMAP();
+    if (index < 1 || index > m_header.number_of_types)
+        return 0;
+    std::vector<std::uint64_t> seen;
+    for (const QuickEntry &q : m_quick_map) {
+        if (std::find(seen.begin(), seen.end(), q.key.type) != seen.end())
+            continue;
+        seen.push_back(q.key.type);
+        if (static_cast<long>(seen.size()) == index) {
+            if (out != nullptr) {
+                std::memcpy(out, m_map[static_cast<std::size_t>(q.entry)].record.type.bytes, 8);
+                out[8] = 0;
+            }
+            return 1;
+        }
+    }
+    return 1;
+}
+
+long TRESOURCEFILE::NUMBEROFRESOURCES(const char *type)
+{
+    if (m_file == nullptr)
+        return 0;
+    Operation operation(*this);
+    CHECKRESOURCEMAP();
+    const std::uint64_t folded = koz::TypeName::from(type).folded();
+    long count = 0;
+    for (const QuickEntry &q : m_quick_map)
+        if (q.key.type == folded)
+            ++count;
+    return count;
+}
+
+long TRESOURCEFILE::UNIQUEID(const char *type)
+{
+    if (m_file == nullptr)
+        return 0;
+    Operation operation(*this);
+    CHECKRESOURCEMAP();
+    const std::uint64_t folded = koz::TypeName::from(type).folded();
+    long best = -1;
+    for (const QuickEntry &q : m_quick_map)
+        if (q.key.type == folded && q.key.id >= 0 && q.key.id > best)
+            best = q.key.id;
+    return best < 0 ? 0 : best + 1;
+}
+
+TBOOLEAN TRESOURCEFILE::GETRESOURCEINFO(const char *type, long index, long *id, long *size)
+{
+    if (m_file == nullptr || index <= 0)
+        return 0;
+    Operation operation(*this);
+    CHECKRESOURCEMAP();
+    const std::uint64_t folded = koz::TypeName::from(type).folded();
+    long seen = 0;
+    for (const QuickEntry &q : m_quick_map) {
+        if (q.key.type != folded || ++seen != index)
+            continue;
+        const koz::ResourceRecord &r = m_map[static_cast<std::size_t>(q.entry)].record;
+        if (id != nullptr)
+            *id = r.id;
+        if (size != nullptr)
+            *size = r.used;
+        return 1;
+    }
+    return 0;
+}
+
+TBOOLEAN TRESOURCEFILE::RESOURCEEXISTS(const char *type, long id)
+{
+    if (m_file == nullptr)
+        return 0;
+    Operation operation(*this);
+    CHECKRESOURCEMAP();
+    return find(type, id) >= 0 ? 1 : 0;
+}
+
+long TRESOURCEFILE::GETRESOURCESIZE(const char *type, long id)
+{
+    if (m_file == nullptr)
+        return 0;
+    Operation operation(*this);
+    CHECKRESOURCEMAP();
+    const long e = find(type, id);
+    return e < 0 ? 0 : m_map[static_cast<std::size_t>(e)].record.used;
+}
+
+long TRESOURCEFILE::GETRESOURCEDECOMPRESSEDSIZE(const char *type, long id)
+{
+    if (m_file == nullptr)
+        return 0;
+    Operation operation(*this);
+    CHECKRESOURCEMAP();
+    const long e = find(type, id);
+    if (e < 0)
+        return 0;
+    const koz::MapEntry &entry = m_map[static_cast<std::size_t>(e)];
+    if (entry.record.compression == 0)
+        return entry.record.used;
+    std::uint8_t head[koz::compressed_header_size] {};
+    if (entry.record.used < static_cast<std::int32_t>(sizeof head) || !read_at(entry.offset + entry.record.data_start(), head, sizeof head))
+        return 0;
+    return static_cast<long>(
+        static_cast<std::int32_t>(head[4] | (head[5] << 8) | (head[6] << 16) | (static_cast<std::uint32_t>(head[7]) << 24)));
+}
+
+long TRESOURCEFILE::GETRESOURCETIME(const char *type, long id)
+{
+    if (m_file == nullptr)
+        return 0;
+    Operation operation(*this);
+    CHECKRESOURCEMAP();
+    const long e = find(type, id);
+    return e < 0 ? 0 : m_map[static_cast<std::size_t>(e)].record.time;
+}
+
+TCOMPRESSIONTYPE TRESOURCEFILE::GETRESOURCECOMPRESSION(const char *type, long id)
+{
+    if (m_file == nullptr)
+        return COMPRESSIONNONE;
+    Operation operation(*this);
+    CHECKRESOURCEMAP();
+    const long e = find(type, id);
+    return e < 0 ? COMPRESSIONNONE : static_cast<TCOMPRESSIONTYPE>(m_map[static_cast<std::size_t>(e)].record.compression);
+}
+
+long TRESOURCEFILE::UNCOMPACTEDSPACE()
+{
+    if (m_file == nullptr)
+        return 0;
+    Operation operation(*this);
+    CHECKRESOURCEMAP();
+    std::uint64_t space = 0;
+    for (const koz::MapEntry &e : m_map) {
+        if (e.record.is_free())
+            space += e.record.slot_length();
+        else if (static_cast<std::int64_t>(e.record.capacity) > e.record.used)
+            space += e.record.capacity - static_cast<std::uint32_t>(e.record.used);
+    }
+    return static_cast<long>(std::min<std::uint64_t>(space, 0x7FFFFFFF));
+}
+
+// ---------------------------------------------------------------- reading
+
+bool TRESOURCEFILE::preload_find(const koz::TypeName &type, std::int32_t id, long &at, long &length) const
+{
+    const std::uint64_t folded = type.folded();
+    long offset = 0;
+    const long total = m_preloads.GETMEMLENGTH();
+    while (offset + 17 <= total) {
+        koz::TypeName name;
+        std::memcpy(name.bytes, m_preloads.PTR(offset), 8);
+        const auto entry_id = static_cast<std::int32_t>(m_preloads.COPYNUMBERFROM(offset + 9, MEMLONG));
+        const long data_length = m_preloads.COPYNUMBERFROM(offset + 13, MEMLONG);
+        if (name.folded() == folded && entry_id == id) {
+            at = offset;
+            length = data_length;
+            return true;
+        }
+        offset += 17 + data_length;
+    }
+    return false;
+}
+
+TBOOLEAN TRESOURCEFILE::GETRESOURCEBLOCK(TMEMBLOCK &out, const char *type, long id)
+{
+    if (m_file == nullptr)
+        return 0;
+    Operation operation(*this);
+    CHECKRESOURCEMAP();
+    const long e = find(type, id);
+    if (e < 0)
+        return 0;
+    long at = 0;
+    long length = 0;
+    if (preload_find(koz::TypeName::from(type), static_cast<std::int32_t>(id), at, length)) {
+        if (out.SETMEMLENGTH(length)) {
+            m_preloads.COPYFROM(at + 17, out.PTR(0), length);
+            m_preloads.REMOVE(at, 17 + length);
+        } else {
+            // Short of memory: the preload block gives its own storage.
+            m_preloads.REMOVE(at + 17 + length, m_preloads.GETMEMLENGTH());
+            m_preloads.REMOVE(0, at + 17);
+            _SETMEMBLOCKHANDLE(&out, _GETMEMBLOCKHANDLE(&m_preloads));
+        }
+        return 1;
+    }
+    const koz::MapEntry &entry = m_map[static_cast<std::size_t>(e)];
+    if (!out.SETMEMLENGTH(entry.record.used)) {
+        UNLOADPRELOADS();
+        if (!out.SETMEMLENGTH(entry.record.used))
+            return 0;
+    }
+    if (!read_at(entry.offset + entry.record.data_start(), out.PTR(0), static_cast<std::uint64_t>(entry.record.used)))
+        return 0;
+    // A stored block that does not decompress is damaged: reported, rather
+    // than handed out as if it were the resource.
+    if (entry.record.compression != 0 && !m_compression.DECOMPRESSMEMBLOCK(out))
+        return 0;
+    return 1;
+}
+
+TBOOLEAN TRESOURCEFILE::PRELOADRESOURCEBLOCK(const char *type, long id)
+{
+    if (m_file == nullptr)
+        return 0;
+    Operation operation(*this);
+    long at = 0;
+    long length = 0;
+    const koz::TypeName name = koz::TypeName::from(type);
+    CHECKRESOURCEMAP();
+    if (find(type, id) < 0)
+        return 0;
+    if (preload_find(name, static_cast<std::int32_t>(id), at, length))
+        return 1;
+    TMEMBLOCK block;
+    if (!GETRESOURCEBLOCK(block, type, id))
+        return 0;
+    char padded[9] {};
+    std::memcpy(padded, name.bytes, 8);
+    m_preloads.APPEND(padded, 9);
+    m_preloads.APPENDNUMBER(id, MEMLONG);
+    m_preloads.APPENDNUMBER(block.GETMEMLENGTH(), MEMLONG);
+    m_preloads.APPEND(block.PTR(0), block.GETMEMLENGTH());
+    return 1;
+}
+
+void TRESOURCEFILE::UNLOADPRELOADS() { m_preloads.SETMEMLENGTH(0); }
+
+long TRESOURCEFILE::READFROMRESOURCE(TMEMBLOCK &out, const char *type, long id, long offset, long count)
+{
+    if (m_file == nullptr)
+        return 0;
+    Operation operation(*this);
+    CHECKRESOURCEMAP();
+    const long e = find(type, id);
+    if (e < 0)
+        return 0;
+    const koz::MapEntry &entry = m_map[static_cast<std::size_t>(e)];
+    if (entry.record.compression != 0)
+        return 0;
+    if (offset < 0)
+        offset = 0;
+    if (offset >= entry.record.used)
+        return 0;
+    if (count > entry.record.used - offset)
+        count = entry.record.used - offset;
+    if (count == 0 || !out.SETMEMLENGTH(count))
+        return 0;
+    if (!read_at(
+            entry.offset + entry.record.data_start() + static_cast<std::uint64_t>(offset), out.PTR(0), static_cast<std::uint64_t>(count)))
+        return 0;
+    return count;
+}
+
+// ---------------------------------------------------------------- views for tools
+
+std::vector<koz::MapEntry> TRESOURCEFILE::map_entries()
+{
+    if (m_file == nullptr)
+        return {};
+    Operation operation(*this);
+    CHECKRESOURCEMAP();
+    return m_map;
+}
+
+std::vector<koz::MapEntry> TRESOURCEFILE::scanned_entries()
+{
+    if (m_file == nullptr)
+        return {};
+    Operation operation(*this);
+    std::uint8_t bytes[koz::resource_header_size] {};
+    TRESOURCEFILEHEADER header;
+    if (read_at(0, bytes, sizeof bytes))
+        koz::decode_header(bytes, header);
+    return scan_slots(static_cast<std::uint32_t>(std::max(header.number_of_slots, 0)));
+}
+
+long TRESOURCEFILE::lookup_list_distance(const char *type, long id)
+{
+    if (m_file == nullptr || !m_quick_map_built)
+        return -1;
+    const Key key { koz::TypeName::from(type).folded(), static_cast<std::int32_t>(id) };
+    auto found = m_lookup_index.find(key);
+    if (found == m_lookup_index.end())
+        return -1;
+    return static_cast<long>(m_lookup_list.size() - 1 - found->second);
+}

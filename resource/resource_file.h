@@ -1,0 +1,254 @@
+// TRESOURCEFILE: a container of typed, numbered resources in one file (or at
+// the end of an executable), with a stored map that readers can always
+// rebuild by scanning the slots. The bytes are in resource/resource_format.h
+// and docs/formats/resource-container.md.
+//
+// Decisions recorded here:
+//
+// * Order of writes. Every change first writes the header with map offset 0,
+//   so that a reader meeting a half-finished change scans the slots. The
+//   slots are then changed in an order that keeps the scan chain from offset
+//   256 intact and keeps the old content of the resource being changed
+//   until the new content is complete: new data and text areas are written
+//   before the record that makes them visible; a replacement or a move
+//   writes its new slot before it frees the old one; a replacement in place
+//   first writes a complete copy behind the end of data (and takes it away
+//   again afterwards); compaction copies the slots it moves behind the end
+//   of data, covers the area it rewrites with one free slot, and writes the
+//   new records back to front. A completed operation leaves the file byte
+//   for byte as the plain order would. Where a crash leaves two records for
+//   one resource, the later one in the file is the one found.
+// * Seeing other programs' changes. The map check compares a change
+//   signature of the container file (the inode change time at full
+//   precision, the modification time and the size), which every write
+//   changes, rather than the time stamp in whole seconds, which two changes
+//   within one second leave equal. Time stamps in the interface and on disk
+//   stay in seconds.
+// * Lookups. The lookup list keeps its behaviour (an entry used while not
+//   among the last 20 moves to the end, so that recently used resources are
+//   found first), and an index from (type, id) to the entry's latest place
+//   in the list makes each lookup cost the same whatever the container's
+//   size. The quick map is kept in step with the map when a change only
+//   appends or rewrites entries, and rebuilt when entries are inserted or
+//   removed.
+// * A type name that holds anything but the letters A-Z and a-z is refused
+//   by the operations that write one (ADDRESOURCEBLOCK, REIDENTIFYRESOURCE):
+//   the scan rules stop at such a record, so it would hide every resource
+//   behind it.
+// * After a scan the number of types is counted again from the slots found,
+//   since a change interrupted after its record was written leaves the
+//   header's count behind.
+// * A resource moved by SETRESOURCESIZE into a free slot whose text flag
+//   differs keeps the slot's true extent: the capacity becomes the free
+//   slot's capacity + 64 x its text flag - 64 x the resource's text flag.
+// * Sharing. The lock file is created with its token already in it (written
+//   to a uniquely named file that is then linked to the lock name, which is
+//   atomic on local and network file systems alike), so two programs can
+//   never both find it empty and both take it. The token is one 32-bit value
+//   per process from the system's random source. Between tries the waiting
+//   loop sleeps 5 ms; "Still Trying" still comes every 100 tries. When the
+//   lock file can neither be created nor read for 10 seconds (a folder
+//   without write permission, a drive that has gone), the wait ends without
+//   the lock and the container is closed.
+// * The password stays in the header's field as the format has it (other
+//   programs read it there); the copy the object keeps is wiped when the
+//   object goes.
+#pragma once
+
+#include "frame/companion/memblock.h"
+#include "frame/platform/file_state.h"
+#include "resource/compression.h"
+#include "resource/resource_format.h"
+#include "system/disk.h"
+#include "system/file.h"
+#include "system/path.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace koz {
+// How long the lock wait goes on while the lock file can neither be created
+// nor read (10 seconds unless set); returns the previous value.
+std::uint32_t set_lock_give_up_milliseconds(std::uint32_t milliseconds);
+// For crash tests: the process kills itself with SIGKILL in the middle of
+// the n-th write to a container from now on (after writing the first half
+// of its bytes); 0 turns it off.
+void kill_at_container_write(long n);
+} // namespace koz
+
+class TRESOURCEFILE : public TKOZLIBCLASS {
+public:
+    TRESOURCEFILE(const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode, long position, const char *password);
+    ~TRESOURCEFILE() override;
+    TRESOURCEFILE(const TRESOURCEFILE &) = delete;
+    TRESOURCEFILE &operator=(const TRESOURCEFILE &) = delete;
+
+    // Opening and state.
+    TBOOLEAN RESOURCEFILEISOPEN();
+    TFILE *FILE();
+    TBOOLEAN GETRESOURCEFILEHEADER(TRESOURCEFILEHEADER *header);
+    TBOOLEAN SETRESOURCEFILEHEADER(TRESOURCEFILEHEADER *header);
+    void ROOMTOGROW(long room);
+
+    // Queries.
+    long NUMBEROFTYPES();
+    TBOOLEAN GETTYPE(long index, char *out);
+    long NUMBEROFRESOURCES(const char *type);
+    long UNIQUEID(const char *type);
+    TBOOLEAN GETRESOURCEINFO(const char *type, long index, long *id, long *size);
+    TBOOLEAN RESOURCEEXISTS(const char *type, long id);
+    long GETRESOURCESIZE(const char *type, long id);
+    long GETRESOURCEDECOMPRESSEDSIZE(const char *type, long id);
+    long GETRESOURCETIME(const char *type, long id);
+    TCOMPRESSIONTYPE GETRESOURCECOMPRESSION(const char *type, long id);
+    long UNCOMPACTEDSPACE();
+
+    // Reading.
+    TBOOLEAN GETRESOURCEBLOCK(TMEMBLOCK &out, const char *type, long id);
+    TBOOLEAN PRELOADRESOURCEBLOCK(const char *type, long id);
+    void UNLOADPRELOADS();
+    long READFROMRESOURCE(TMEMBLOCK &out, const char *type, long id, long offset, long count);
+    long WRITETORESOURCE(TMEMBLOCK &in, const char *type, long id, long offset);
+
+    // Changing.
+    TBOOLEAN ADDRESOURCEBLOCK(TMEMBLOCK &data, const char *type, long id, TCOMPRESSIONTYPE method);
+    TBOOLEAN SETRESOURCEBLOCK(TMEMBLOCK &data, const char *type, long id);
+    TBOOLEAN REMOVERESOURCEBLOCK(const char *type, long id);
+    TBOOLEAN REIDENTIFYRESOURCE(const char *type, long id, const char *new_type, long new_id);
+    TBOOLEAN SETRESOURCEINFO(const char *type, long index, long new_id);
+    TBOOLEAN SETRESOURCESIZE(long size, const char *type, long id);
+    TBOOLEAN RESOURCECOMPRESSION(const char *type, long id, TCOMPRESSIONTYPE method);
+    TBOOLEAN COMPACTRESOURCEFILE(long threshold);
+
+    // Sharing, the updating switch, passwords and binding.
+    void SECURE();
+    void UNSECURE();
+    void DISABLEUPDATINGRESOURCEMAP();
+    void ENABLEUPDATINGRESOURCEMAP();
+    void REBUILDRESOURCEMAP();
+    TBOOLEAN RESOURCEFILENEEDSPASSWORD();
+    TBOOLEAN SETPASSWORD(const char *password);
+    TBOOLEAN BINDWITHEXECUTABLE(const char *exe, TPATH *exe_path, TDISK *exe_disk, const char *output, TPATH *output_path,
+        TDISK *output_disk, const char *icon, TPATH *icon_path, TDISK *icon_disk);
+    long GETRESOURCEOFFSETINTOFILE(const char *type, long id);
+
+    // Our own view of the lookup list, for tests and tools: the place of
+    // (type, id) in it counted from its end (0 = the last entry), or -1.
+    long lookup_list_distance(const char *type, long id);
+    // The map as last read or written, and the map that a scan of the slots
+    // gives now (the file is not changed), for consistency checks.
+    std::vector<koz::MapEntry> map_entries();
+    std::vector<koz::MapEntry> scanned_entries();
+
+private:
+    struct Key {
+        std::uint64_t type;
+        std::int32_t id;
+        bool operator==(const Key &other) const { return type == other.type && id == other.id; }
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key &k) const
+        {
+            return std::hash<std::uint64_t>()(k.type * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint32_t>(k.id));
+        }
+    };
+    struct QuickEntry {
+        Key key;
+        std::int64_t entry; // index into the map; -1 once the entry has moved to the end of the list
+    };
+
+    void SECURE(const char *name, TPATH *path, TDISK *disk);
+    void CHECKRESOURCEMAP();
+    void BUILDRESOURCEMAP();
+    void BUILDQUICKRESOURCEMAP();
+    long OFFSETINTOMAP(long id, const char *type);
+    void UNMARKPREBUILTRESOURCEMAP();
+    void UPDATEHEADERANDRESOURCEMAP(TBOOLEAN touch);
+
+    // Our own steps. Operations open the container file once for all their
+    // reads and writes (the file object would otherwise open and close it
+    // around each one) and close it again at the end, unless it was already
+    // held open; they nest.
+    class Operation {
+    public:
+        explicit Operation(TRESOURCEFILE &file)
+            : m_file(file)
+        {
+            ++m_file.m_operation_depth;
+        }
+        ~Operation()
+        {
+            if (--m_file.m_operation_depth == 0)
+                m_file.end_io();
+        }
+        Operation(const Operation &) = delete;
+        Operation &operator=(const Operation &) = delete;
+
+    private:
+        TRESOURCEFILE &m_file;
+    };
+    bool writable() const;
+    void begin_io();
+    void end_io();
+    bool seek(std::uint64_t offset);
+    bool write_record_at(std::uint64_t offset, const koz::ResourceRecord &record);
+    bool commit_record_at(std::uint64_t offset, const koz::ResourceRecord &record);
+    void read_map(bool force_scan);
+    void mark_changing();
+    bool read_at(std::uint64_t offset, void *buffer, std::uint64_t count);
+    bool write_at(std::uint64_t offset, const void *buffer, std::uint64_t count);
+    bool write_zeros(std::uint64_t offset, std::uint64_t count);
+    bool copy_within(std::uint64_t from, std::uint64_t to, std::uint64_t count);
+    bool write_record(std::size_t entry);
+    bool write_header();
+    std::uint64_t file_length();
+    bool set_file_length(std::uint64_t length);
+    void remember_signature();
+    void close_container();
+    std::uint64_t end_of_data() const;
+    std::vector<koz::MapEntry> scan_slots(std::uint32_t max_slots);
+    void drop_quick_map();
+    void append_to_quick_map(std::size_t entry);
+    long find(const char *type, long id); // index into the map, or -1
+    bool type_in_use(std::uint64_t folded_type, std::int64_t except_entry) const;
+    std::int64_t best_free_slot(std::uint64_t need, bool count_text_area) const;
+    bool store_into_new_slot(const std::uint8_t *bytes, std::uint32_t size, const koz::TypeName &type, std::int32_t id,
+        std::uint16_t method, std::int64_t free_entry, std::size_t &entry);
+    bool replace_in_place(std::size_t entry, const std::uint8_t *bytes, std::uint32_t size, std::uint16_t method);
+    bool preload_find(const koz::TypeName &type, std::int32_t id, long &at, long &length) const;
+    bool lock_wait(const char *lock_name, TPATH *path, TDISK *disk);
+    static std::int32_t now();
+
+    TFILE *m_file { nullptr };
+    std::int32_t m_base { 0 };
+    TRESOURCEFILEHEADER m_header;
+    std::uint16_t m_needs_password { 0 };
+    char m_password[32] {};
+    TMEMBLOCK m_preloads;
+    std::vector<koz::MapEntry> m_map;
+    std::vector<QuickEntry> m_quick_map;
+    std::vector<QuickEntry> m_lookup_list;
+    std::int32_t m_map_time { 0 };
+    std::uint16_t m_updating { 1 };
+    TFILE *m_lock_file { nullptr };
+    std::int32_t m_lock_count { 0 };
+    std::int32_t m_room_to_grow { 0 };
+    std::uint16_t m_pending_compression { 0 };
+
+    // Our own state.
+    std::unordered_map<Key, std::size_t, KeyHash> m_lookup_index; // key -> place in the lookup list
+    bool m_quick_map_built { false };
+    koz::FileSignature m_signature;
+    TCOMPRESSION m_compression;
+    std::string m_host_path; // of the container file, for its change signature
+    int m_operation_depth { 0 }; // public operations under way (they nest)
+    bool m_io_mine { false }; // the file is held open for the operation under way
+    bool m_lock_failed { false };
+    bool m_held_open { false }; // secured for the object's life (local drives)
+    // Kept with the quick map: uses of each type, free slots, end of data.
+    std::unordered_map<std::uint64_t, long> m_type_use;
+    long m_free_slots { 0 };
+    std::uint64_t m_end_of_data { 0 };
+};

@@ -1,0 +1,234 @@
+#include "resource/resource_format.h"
+
+#include "frame/companion/memblock.h"
+
+#include <cstring>
+
+namespace koz {
+
+namespace {
+
+void put32(std::uint8_t *at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+std::uint32_t get32(const std::uint8_t *at)
+{
+    return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) | (static_cast<std::uint32_t>(at[2]) << 16)
+        | (static_cast<std::uint32_t>(at[3]) << 24);
+}
+
+void put_text(std::uint8_t *at, const char *text, std::size_t field)
+{
+    std::memset(at, 0, field);
+    for (std::size_t i = 0; i + 1 < field && text[i] != 0; ++i)
+        at[i] = static_cast<std::uint8_t>(text[i]);
+}
+
+void get_text(const std::uint8_t *at, char *text, std::size_t field)
+{
+    std::memcpy(text, at, field);
+    text[field - 1] = 0;
+}
+
+bool is_letter(std::uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+} // namespace
+
+void encode_header(const TRESOURCEFILEHEADER &header, std::uint8_t *out)
+{
+    std::memset(out, 0, resource_header_size);
+    out[0] = static_cast<std::uint8_t>(header.signature[0]);
+    out[1] = static_cast<std::uint8_t>(header.signature[1]);
+    put32(out + 2, static_cast<std::uint32_t>(header.version));
+    put32(out + 6, static_cast<std::uint32_t>(header.map_offset));
+    put32(out + 10, static_cast<std::uint32_t>(header.number_of_types));
+    put32(out + 14, static_cast<std::uint32_t>(header.reserved_14));
+    put32(out + 18, static_cast<std::uint32_t>(header.number_of_slots));
+    put32(out + 22, static_cast<std::uint32_t>(header.reserved_22));
+    put_text(out + 26, header.text1, 32);
+    put_text(out + 58, header.text2, 32);
+    put_text(out + 90, header.text3, 32);
+    put32(out + 122, static_cast<std::uint32_t>(header.creation_time));
+    put32(out + 126, static_cast<std::uint32_t>(header.modification_time));
+    put32(out + 130, static_cast<std::uint32_t>(header.container_length));
+    put_text(out + 134, header.password, 32);
+    std::memcpy(out + 166, header.reserved_166, sizeof header.reserved_166);
+}
+
+void decode_header(const std::uint8_t *in, TRESOURCEFILEHEADER &header)
+{
+    header.signature[0] = static_cast<char>(in[0]);
+    header.signature[1] = static_cast<char>(in[1]);
+    header.version = static_cast<std::int32_t>(get32(in + 2));
+    header.map_offset = static_cast<std::int32_t>(get32(in + 6));
+    header.number_of_types = static_cast<std::int32_t>(get32(in + 10));
+    header.reserved_14 = static_cast<std::int32_t>(get32(in + 14));
+    header.number_of_slots = static_cast<std::int32_t>(get32(in + 18));
+    header.reserved_22 = static_cast<std::int32_t>(get32(in + 22));
+    get_text(in + 26, header.text1, 32);
+    get_text(in + 58, header.text2, 32);
+    get_text(in + 90, header.text3, 32);
+    header.creation_time = static_cast<std::int32_t>(get32(in + 122));
+    header.modification_time = static_cast<std::int32_t>(get32(in + 126));
+    header.container_length = static_cast<std::int32_t>(get32(in + 130));
+    get_text(in + 134, header.password, 32);
+    std::memcpy(header.reserved_166, in + 166, sizeof header.reserved_166);
+}
+
+TypeName TypeName::from(const char *text)
+{
+    TypeName name;
+    for (std::size_t i = 0; text != nullptr && i < 8 && text[i] != 0; ++i)
+        name.bytes[i] = text[i];
+    return name;
+}
+
+std::uint64_t TypeName::folded() const
+{
+    std::uint64_t v = 0;
+    for (int i = 0; i < 8; ++i)
+        v |= static_cast<std::uint64_t>(fold_ascii(static_cast<std::uint8_t>(bytes[i]))) << (8 * i);
+    return v;
+}
+
+bool TypeName::letters_only() const
+{
+    for (char c : bytes)
+        if (c != 0 && !is_letter(static_cast<std::uint8_t>(c)))
+            return false;
+    return true;
+}
+
+std::uint64_t ResourceRecord::slot_length() const
+{
+    return resource_record_size + resource_text_size * static_cast<std::uint64_t>(text_flag) + capacity;
+}
+
+void encode_record(const ResourceRecord &record, std::uint8_t *out)
+{
+    put32(out, static_cast<std::uint32_t>(record.used));
+    put32(out + 4, record.capacity);
+    std::memcpy(out + 8, record.type.bytes, 8);
+    put32(out + 16, static_cast<std::uint32_t>(record.id));
+    out[20] = static_cast<std::uint8_t>(record.compression);
+    out[21] = static_cast<std::uint8_t>(record.compression >> 8);
+    put32(out + 22, static_cast<std::uint32_t>(record.time));
+    std::memcpy(out + 26, record.reserved, 5);
+    out[31] = record.text_flag;
+}
+
+void decode_record(const std::uint8_t *in, ResourceRecord &record)
+{
+    record.used = static_cast<std::int32_t>(get32(in));
+    record.capacity = get32(in + 4);
+    std::memcpy(record.type.bytes, in + 8, 8);
+    record.id = static_cast<std::int32_t>(get32(in + 16));
+    record.compression = static_cast<std::uint16_t>(in[20] | (in[21] << 8));
+    record.time = static_cast<std::int32_t>(get32(in + 22));
+    std::memcpy(record.reserved, in + 26, 5);
+    record.text_flag = in[31];
+}
+
+bool record_passes_scan(
+    const ResourceRecord &record, std::uint64_t offset, std::uint64_t container_length, std::int64_t now, std::int64_t earliest)
+{
+    if (record.used < resource_free || static_cast<std::int64_t>(record.capacity) < record.used)
+        return false;
+    if (record.text_flag > 1)
+        return false;
+    if (offset + record.slot_length() > container_length)
+        return false;
+    if (!record.type.letters_only())
+        return false;
+    if (record.compression > 10)
+        return false;
+    if (record.time != 0 && (record.time < earliest || record.time > now))
+        return false;
+    for (std::uint8_t b : record.reserved)
+        if (b != 0)
+            return false;
+    return true;
+}
+
+std::vector<std::uint8_t> encode_map(const std::vector<MapEntry> &entries)
+{
+    std::size_t total = 4;
+    for (const MapEntry &e : entries)
+        total += resource_record_size + 4 + e.text.size() + 1;
+    std::vector<std::uint8_t> image(total);
+    put32(image.data(), static_cast<std::uint32_t>(entries.size()));
+    std::uint8_t *at = image.data() + 4;
+    for (const MapEntry &e : entries) {
+        encode_record(e.record, at);
+        put32(at + resource_record_size, e.offset);
+        at += resource_record_size + 4;
+        std::memcpy(at, e.text.data(), e.text.size());
+        at += e.text.size();
+        *at++ = 0;
+    }
+    return image;
+}
+
+bool parse_stored_map(
+    const std::uint8_t *image, std::size_t length, std::uint32_t expected_slots, std::uint64_t map_offset, std::vector<MapEntry> &entries)
+{
+    entries.clear();
+    if (length < 4)
+        return false;
+    const std::uint32_t count = get32(image);
+    // Each entry takes at least 37 bytes, which bounds the count before
+    // anything is set aside for it.
+    if (count != expected_slots || count > (length - 4) / (resource_record_size + 5))
+        return false;
+    entries.reserve(count);
+    std::size_t at = 4;
+    std::uint64_t end_of_previous = resource_first_slot;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (length - at < resource_record_size + 5)
+            break;
+        MapEntry entry;
+        decode_record(image + at, entry.record);
+        entry.offset = get32(image + at + resource_record_size);
+        at += resource_record_size + 4;
+        const void *zero = std::memchr(image + at, 0, length - at);
+        if (zero == nullptr)
+            break;
+        const std::size_t text_length = static_cast<const std::uint8_t *>(zero) - (image + at);
+        if (text_length >= resource_text_size)
+            break;
+        entry.text.assign(reinterpret_cast<const char *>(image + at), text_length);
+        at += text_length + 1;
+        const ResourceRecord &r = entry.record;
+        if (r.text_flag > 1 || r.used < resource_free || static_cast<std::int64_t>(r.capacity) < r.used)
+            break;
+        if (entry.offset < end_of_previous)
+            break;
+        end_of_previous = entry.offset + r.slot_length();
+        if (end_of_previous > map_offset)
+            break;
+        entries.push_back(std::move(entry));
+    }
+    if (entries.size() != count) {
+        entries.clear();
+        return false;
+    }
+    return true;
+}
+
+std::string lock_file_name(const char *container_name)
+{
+    std::string name = container_name != nullptr ? container_name : "";
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return name + ".$";
+    if (name.size() - dot - 1 >= 3) {
+        name[dot + 3] = '$';
+        return name;
+    }
+    return name + "$";
+}
+
+} // namespace koz

@@ -1,0 +1,121 @@
+// The resource container on disk: the 256-byte header, the 32-byte resource
+// records, the stored map and the rules by which a reader accepts them, as
+// plain functions over bytes. TRESOURCEFILE (resource/resource_file.h) does
+// the file work around them; docs/formats/resource-container.md describes
+// the bytes.
+//
+// Decisions recorded here:
+//
+// * A stored map is used only when every entry is sound: the entry count
+//   equals the header's number of slots, every entry lies inside the map's
+//   length with its text terminated, slot offsets strictly increase and
+//   start at 256, each slot (32 + 64 x text flag + capacity bytes) ends at or
+//   before the next slot and the map itself, the used size is -1 or between
+//   0 and the capacity, and the text flag is 0 or 1. Anything else makes the
+//   reader scan the slots, as it does for a map whose offsets do not
+//   increase. A map that passes can be trusted not to send a read or a write
+//   outside the container or into another slot.
+// * The scan refuses, besides what its rules name, a used size below -1 and
+//   a slot whose text area and data area together do not fit in the file
+//   (the rules speak of the capacity alone), so that no accepted slot
+//   reaches past the end of the container. A text area without a zero byte
+//   is read as its first 63 bytes.
+// * The reserved bytes of a record read from a stored map are kept as read
+//   and written back unchanged; records the library makes have them 0.
+#pragma once
+
+#include "frame/core/types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The 256-byte header at the start of a container, in host byte order.
+struct TRESOURCEFILEHEADER : TKOZLIBSTRUCT {
+    char signature[2] { 'R', 'S' };
+    std::int32_t version { 512 };
+    std::int32_t map_offset { 0 }; // where the stored map begins; 0 = none
+    std::int32_t number_of_types { 0 }; // distinct type names in use
+    std::int32_t reserved_14 { 0 };
+    std::int32_t number_of_slots { 0 }; // used and free
+    std::int32_t reserved_22 { 0 };
+    char text1[32] {};
+    char text2[32] {};
+    char text3[32] {};
+    std::int32_t creation_time { 0 };
+    std::int32_t modification_time { 0 };
+    std::int32_t container_length { 0 }; // bytes at the last update, stored map included
+    char password[32] {};
+    std::uint8_t reserved_166[90] {};
+};
+
+namespace koz {
+
+inline constexpr std::size_t resource_header_size = 256;
+inline constexpr std::size_t resource_record_size = 32;
+inline constexpr std::size_t resource_text_size = 64;
+inline constexpr std::int32_t resource_version = 512;
+inline constexpr std::uint32_t resource_first_slot = 256;
+inline constexpr std::int32_t resource_free = -1;
+
+void encode_header(const TRESOURCEFILEHEADER &header, std::uint8_t *out);
+void decode_header(const std::uint8_t *in, TRESOURCEFILEHEADER &header);
+
+// A type name as stored: up to 8 bytes, zero-padded.
+struct TypeName {
+    char bytes[8] {};
+    static TypeName from(const char *text);
+    // The name folded to lower case, for comparisons that ignore case.
+    std::uint64_t folded() const;
+    bool letters_only() const;
+};
+
+struct ResourceRecord {
+    std::int32_t used { 0 }; // bytes of data in use; -1 = free slot
+    std::uint32_t capacity { 0 }; // bytes of data area
+    TypeName type;
+    std::int32_t id { 0 };
+    std::uint16_t compression { 0 };
+    std::int32_t time { 0 };
+    std::uint8_t reserved[5] {};
+    std::uint8_t text_flag { 0 };
+
+    bool is_free() const { return used == resource_free; }
+    // 32 + 64 x text flag + capacity.
+    std::uint64_t slot_length() const;
+    // Bytes between the record and the data area.
+    std::uint32_t data_start() const { return static_cast<std::uint32_t>(resource_record_size + resource_text_size * text_flag); }
+};
+
+void encode_record(const ResourceRecord &record, std::uint8_t *out);
+void decode_record(const std::uint8_t *in, ResourceRecord &record);
+
+// The scan rules for one record found at offset in a container of
+// container_length bytes; now and earliest bound its time stamp.
+bool record_passes_scan(
+    const ResourceRecord &record, std::uint64_t offset, std::uint64_t container_length, std::int64_t now, std::int64_t earliest);
+
+// One entry of the map: a slot's record, its offset and its text.
+struct MapEntry {
+    ResourceRecord record;
+    std::uint32_t offset { 0 };
+    std::string text;
+};
+
+// The map image: a 4-byte count, then per slot its record, its offset and
+// its text with the terminating zero.
+std::vector<std::uint8_t> encode_map(const std::vector<MapEntry> &entries);
+
+// Parses a stored map image of the given length read from map_offset.
+// Returns false (and leaves entries empty) unless it is sound by the rules
+// in this header's comment.
+bool parse_stored_map(
+    const std::uint8_t *image, std::size_t length, std::uint32_t expected_slots, std::uint64_t map_offset, std::vector<MapEntry> &entries);
+
+// The lock file's name for a container's file name: the third character of
+// an extension of at least three is replaced by '$', a shorter extension
+// gets '$' appended, and a name without '.' gets ".$".
+std::string lock_file_name(const char *container_name);
+
+} // namespace koz

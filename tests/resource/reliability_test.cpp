@@ -1,0 +1,254 @@
+// Reliability: a container survives a program killed at any write, and
+// eight programs sharing one container on a network drive lose no update.
+#include "tests/resource/resource_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Contents = std::map<std::pair<std::string, long>, std::string>;
+
+// The fixed mix of changes: adds, replacements in place and by larger
+// resources, removals, resizes, compression changes and compactions.
+void run_mix(TRESOURCEFILE &file, int step)
+{
+    std::mt19937 random(static_cast<unsigned>(1000 + step));
+    const char *types[] = { "PICT", "TEXT", "DATA" };
+    const char *type = types[step % 3];
+    const long id = static_cast<long>(random() % 6);
+    const std::size_t size = 20 + random() % 300;
+    std::string bytes(size, static_cast<char>('a' + step % 26));
+    for (std::size_t i = 0; i < size; i += 7)
+        bytes[i] = static_cast<char>('0' + (step + static_cast<int>(i)) % 10);
+    switch (step % 9) {
+    case 0:
+    case 1:
+    case 2: ContainerTest::add(file, type, id, bytes); break;
+    case 3: ContainerTest::add(file, type, id, bytes + bytes + bytes + bytes, COMPRESSIONLZW12); break;
+    case 4: file.REMOVERESOURCEBLOCK(type, id); break;
+    case 5: file.SETRESOURCESIZE(static_cast<long>(size) * 2, "PICT", static_cast<long>(random() % 6)); break;
+    case 6: file.SETRESOURCESIZE(static_cast<long>(size / 4), "TEXT", static_cast<long>(random() % 6)); break;
+    case 7: file.COMPACTRESOURCEFILE(static_cast<long>(random() % 40)); break;
+    default: ContainerTest::add(file, type, id, bytes.substr(0, size / 3)); break;
+    }
+}
+
+Contents contents_of(TRESOURCEFILE &file)
+{
+    Contents all;
+    for (const koz::MapEntry &e : file.map_entries()) {
+        if (e.record.is_free())
+            continue;
+        char type[9] {};
+        std::memcpy(type, e.record.type.bytes, 8);
+        all[{ type, e.record.id }] = ContainerTest::get(file, type, e.record.id);
+    }
+    return all;
+}
+
+constexpr int steps = 30;
+
+class Reliability : public ContainerTest { };
+
+TEST_F(Reliability, AKilledWriterLeavesEveryFinishedChangeAndTheOneInFlightWhole)
+{
+    // The states after each step, from a run that is not interrupted.
+    std::vector<Contents> states;
+    {
+        auto file = open("REFER.RES");
+        states.push_back(contents_of(*file));
+        for (int step = 0; step < steps; ++step) {
+            run_mix(*file, step);
+            states.push_back(contents_of(*file));
+        }
+    }
+    int trials = 0;
+    int kill_point = 1;
+    bool finished = false;
+    while (!finished && trials < 500) {
+        std::filesystem::remove(host("CRASH.RES"));
+        int report[2];
+        ASSERT_EQ(pipe(report), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(report[0]);
+            auto file = open("CRASH.RES");
+            koz::kill_at_container_write(kill_point);
+            for (int step = 0; step < steps; ++step) {
+                run_mix(*file, step);
+                const char done = 1;
+                if (write(report[1], &done, 1) != 1)
+                    _exit(3);
+            }
+            _exit(0);
+        }
+        close(report[1]);
+        int completed = 0;
+        char byte;
+        while (read(report[0], &byte, 1) == 1)
+            ++completed;
+        close(report[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        finished = WIFEXITED(status);
+        if (finished) {
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+            ASSERT_EQ(completed, steps);
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        }
+        ++trials;
+        SCOPED_TRACE("killed at write " + std::to_string(kill_point) + " after " + std::to_string(completed) + " steps");
+
+        auto file = open("CRASH.RES");
+        ASSERT_TRUE(file->RESOURCEFILEISOPEN());
+        auto check = [&](const char *when) {
+            SCOPED_TRACE(when);
+            const Contents &before = states[static_cast<std::size_t>(completed)];
+            const Contents &after = states[static_cast<std::size_t>(std::min(completed + 1, steps))];
+            const Contents now = contents_of(*file);
+            for (const auto &[key, value] : now) {
+                const auto b = before.find(key);
+                const auto a = after.find(key);
+                EXPECT_TRUE((b != before.end() && b->second == value) || (a != after.end() && a->second == value))
+                    << key.first << " " << key.second << " holds neither its old nor its new content: " << value.size() << " bytes ["
+                    << value.substr(0, 20) << "] old " << (b != before.end() ? b->second.substr(0, 20) : "-") << " new "
+                    << (a != after.end() ? a->second.substr(0, 20) : "-");
+            }
+            for (const auto &[key, value] : before) {
+                const auto a = after.find(key);
+                if (a != after.end() && a->second == value) {
+                    EXPECT_TRUE(now.count(key)) << key.first << " " << key.second << " was lost";
+                }
+            }
+        };
+        check("as opened");
+        file->REBUILDRESOURCEMAP();
+        check("after rebuilding the map");
+        EXPECT_TRUE(koz::compare_maps(file->map_entries(), file->scanned_entries()).empty());
+        if (HasFailure())
+            return;
+        ++kill_point;
+    }
+    EXPECT_TRUE(finished) << "the mix needs more than " << trials << " kill points";
+    EXPECT_GE(trials, 200) << "the mix is to be killed at 200 or more points";
+    RecordProperty("kill_points", trials);
+    std::printf("killed at %d different writes\n", trials - 1);
+}
+
+TEST_F(Reliability, EightProgramsCountToEightHundred)
+{
+    map_drives("T=" + m_root.string() + ":network");
+    {
+        auto file = open("COUNT.RES");
+        ASSERT_TRUE(add(*file, "COUNT", 1, "0"));
+    }
+    constexpr int programs = 8;
+    constexpr int rounds = 100;
+    std::vector<pid_t> children;
+    for (int p = 0; p < programs; ++p) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto file = open("COUNT.RES");
+            for (int r = 0; r < rounds; ++r) {
+                file->SECURE();
+                const int count = std::stoi(get(*file, "COUNT", 1));
+                if (!add(*file, "COUNT", 1, std::to_string(count + 1)))
+                    _exit(2);
+                file->UNSECURE();
+            }
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    auto file = open("COUNT.RES");
+    EXPECT_EQ(get(*file, "COUNT", 1), std::to_string(programs * rounds));
+    EXPECT_FALSE(std::filesystem::exists(host("COUNT.RE$"))) << "no lock file left behind";
+}
+
+} // namespace
+
+namespace {
+
+// Steps of two processes, kept in step by two pipes.
+class Turns {
+public:
+    Turns()
+    {
+        if (pipe(m_to_child) != 0 || pipe(m_to_parent) != 0)
+            std::abort();
+    }
+    void tell_child() { signal(m_to_child[1]); }
+    void wait_for_parent() { wait(m_to_child[0]); }
+    void tell_parent() { signal(m_to_parent[1]); }
+    void wait_for_child() { wait(m_to_parent[0]); }
+
+private:
+    static void signal(int fd)
+    {
+        const char byte = 1;
+        if (write(fd, &byte, 1) != 1)
+            std::abort();
+    }
+    static void wait(int fd)
+    {
+        char byte;
+        if (read(fd, &byte, 1) != 1)
+            _exit(9);
+    }
+    int m_to_child[2];
+    int m_to_parent[2];
+};
+
+TEST_F(Reliability, ASecondProcessSeesEveryChange)
+{
+    auto file = open();
+    ASSERT_TRUE(add(*file, "DATA", 1, "first"));
+    Turns turns;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto mine = open();
+        int failures = 0;
+        failures += get(*mine, "DATA", 1) != "first";
+        turns.tell_parent();
+        turns.wait_for_parent(); // changed within the same second
+        failures += get(*mine, "DATA", 1) != "second";
+        turns.tell_parent();
+        turns.wait_for_parent(); // changed again, and more added with updating off
+        failures += get(*mine, "DATA", 1) != "third, longer than before";
+        failures += get(*mine, "DATA", 2) != "added while updating is off";
+        failures += mine->NUMBEROFRESOURCES("DATA") != 2;
+        _exit(failures);
+    }
+    turns.wait_for_child();
+    ASSERT_TRUE(add(*file, "DATA", 1, "second"));
+    turns.tell_child();
+    turns.wait_for_child();
+    file->DISABLEUPDATINGRESOURCEMAP();
+    ASSERT_TRUE(add(*file, "DATA", 1, "third, longer than before"));
+    ASSERT_TRUE(add(*file, "DATA", 2, "added while updating is off"));
+    EXPECT_EQ(u32(read_host("DATA.RES"), 6), 0u) << "the other process has to scan";
+    turns.tell_child();
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "changes the second process did not see";
+    file->ENABLEUPDATINGRESOURCEMAP();
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+// Lock files, the updating switch, the map check between two openers,
+// passwords and bound containers.
+#include "tests/resource/resource_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+class Sharing : public ContainerTest {
+protected:
+    void network_drive() { map_drives("T=" + m_root.string() + ":network"); }
+};
+
+TEST(LockName, FromTheContainerName)
+{
+    struct Case {
+        const char *name, *lock;
+    };
+    for (const Case &c : { Case { "DATA.RES", "DATA.RE$" }, Case { "DATA.R", "DATA.R$" }, Case { "DATA.RS", "DATA.RS$" },
+             Case { "REPORT", "REPORT.$" }, Case { "A.LONGER", "A.LO$GER" } })
+        EXPECT_EQ(koz::lock_file_name(c.name), c.lock) << c.name;
+}
+
+TEST_F(Sharing, LocalDrivesTakeNoLock)
+{
+    auto file = open();
+    file->SECURE();
+    EXPECT_FALSE(std::filesystem::exists(host("DATA.RE$")));
+    file->UNSECURE();
+}
+
+TEST_F(Sharing, LocksNestAndHoldTheToken)
+{
+    network_drive();
+    auto file = open("DATA.RES");
+    ASSERT_TRUE(file->RESOURCEFILEISOPEN());
+    EXPECT_FALSE(std::filesystem::exists(host("DATA.RE$"))) << "the constructor gives its lock back";
+    file->SECURE();
+    file->SECURE();
+    ASSERT_TRUE(std::filesystem::exists(host("DATA.RE$")));
+    EXPECT_EQ(read_host("DATA.RE$").size(), 4u) << "one 32-bit token";
+    file->UNSECURE();
+    EXPECT_TRUE(std::filesystem::exists(host("DATA.RE$")));
+    file->UNSECURE();
+    EXPECT_FALSE(std::filesystem::exists(host("DATA.RE$")));
+    file->UNSECURE();
+
+    // A second container of the same program shares the token.
+    file->SECURE();
+    auto other = open("DATA.RES");
+    EXPECT_TRUE(other->RESOURCEFILEISOPEN());
+    file.reset();
+    EXPECT_FALSE(std::filesystem::exists(host("DATA.RE$"))) << "the destructor releases a lock still held";
+}
+
+TEST_F(Sharing, AForeignLockMakesTheTakerWait)
+{
+    network_drive();
+    auto file = open();
+    write_host("DATA.RE$", std::string("\x01\x02\x03\x04", 4));
+    std::atomic<int> boxes { 0 };
+    auto previous = koz::set_message_box_handler([&](const koz::MessageBoxRequest &request) {
+        EXPECT_EQ(request.text, "Still Trying");
+        EXPECT_EQ(request.caption, "Securing");
+        ++boxes;
+        return koz::MessageAnswer::ok;
+    });
+    std::thread owner([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        std::filesystem::remove(host("DATA.RE$"));
+    });
+    const auto start = std::chrono::steady_clock::now();
+    file->SECURE();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    owner.join();
+    koz::set_message_box_handler(previous);
+    EXPECT_GE(waited, std::chrono::milliseconds(700));
+    EXPECT_GE(boxes.load(), 1) << "every 100 tries";
+    EXPECT_TRUE(file->RESOURCEFILEISOPEN());
+    EXPECT_EQ(read_host("DATA.RE$").size(), 4u);
+    EXPECT_NE(read_host("DATA.RE$"), std::string("\x01\x02\x03\x04", 4));
+    file->UNSECURE();
+}
+
+TEST_F(Sharing, ALockThatCanNeitherBeMadeNorReadEndsTheWait)
+{
+    network_drive();
+    std::filesystem::create_directory(host("GONE"));
+    TPATH path("T:\\GONE\\");
+    TDISK disk("T:");
+    TRESOURCEFILE file("DATA.RES", &path, &disk, OPENORCREATE, 0, nullptr);
+    ASSERT_TRUE(file.RESOURCEFILEISOPEN());
+    std::filesystem::remove_all(host("GONE"));
+    const auto previous = koz::set_lock_give_up_milliseconds(200);
+    file.SECURE();
+    koz::set_lock_give_up_milliseconds(previous);
+    EXPECT_FALSE(file.RESOURCEFILEISOPEN()) << "left closed";
+    EXPECT_FALSE(file.RESOURCEEXISTS("DATA", 1));
+    file.UNSECURE();
+}
+
+TEST_F(Sharing, ASecondOpenerSeesChangesAtOnce)
+{
+    auto writer = open();
+    auto reader = open();
+    ASSERT_TRUE(add(*writer, "DATA", 1, "first"));
+    EXPECT_EQ(get(*reader, "DATA", 1), "first");
+    // Several changes within the same second, each seen.
+    for (int i = 0; i < 5; ++i) {
+        const std::string content = "version " + std::to_string(i) + std::string(static_cast<std::size_t>(i), '!');
+        ASSERT_TRUE(add(*writer, "DATA", 1, content));
+        EXPECT_EQ(get(*reader, "DATA", 1), content);
+    }
+    ASSERT_TRUE(add(*reader, "DATA", 2, "from the reader"));
+    EXPECT_EQ(get(*writer, "DATA", 2), "from the reader");
+    EXPECT_EQ(get(*writer, "DATA", 1), get(*reader, "DATA", 1)) << "the second writer worked from the fresh map";
+}
+
+TEST_F(Sharing, DisabledUpdatingLeavesReadersScanning)
+{
+    auto file = open();
+    ASSERT_TRUE(add(*file, "DATA", 1, "one"));
+    file->DISABLEUPDATINGRESOURCEMAP();
+    for (long id = 2; id <= 20; ++id)
+        ASSERT_TRUE(add(*file, "DATA", id, "resource " + std::to_string(id)));
+    ASSERT_TRUE(file->REMOVERESOURCEBLOCK("DATA", 5));
+    EXPECT_EQ(u32(read_host("DATA.RES"), 6), 0u) << "no stored map while updating is off";
+    {
+        auto other = open();
+        EXPECT_EQ(other->NUMBEROFRESOURCES("DATA"), 19);
+        EXPECT_EQ(get(*other, "DATA", 20), "resource 20");
+    }
+    file->ENABLEUPDATINGRESOURCEMAP();
+    const std::string bytes = read_host("DATA.RES");
+    EXPECT_NE(u32(bytes, 6), 0u) << "the stored map is back";
+    auto other = open();
+    EXPECT_EQ(other->NUMBEROFRESOURCES("DATA"), 19);
+    EXPECT_EQ(other->map_entries().size(), other->scanned_entries().size());
+
+    file->REBUILDRESOURCEMAP();
+    EXPECT_EQ(file->NUMBEROFRESOURCES("DATA"), 19);
+}
+
+TEST_F(Sharing, PasswordsIgnoreLetterCase)
+{
+    {
+        auto file = open("DATA.RES", "Secret");
+        ASSERT_TRUE(file->RESOURCEFILEISOPEN());
+        ASSERT_TRUE(add(*file, "DATA", 1, "hidden"));
+    }
+    EXPECT_EQ(read_host("DATA.RES").substr(134, 7), std::string("Secret\0", 7));
+    auto same = open("DATA.RES", "sECRET");
+    EXPECT_TRUE(same->RESOURCEFILEISOPEN());
+    EXPECT_FALSE(same->RESOURCEFILENEEDSPASSWORD());
+    auto none = open("DATA.RES", nullptr);
+    EXPECT_FALSE(none->RESOURCEFILEISOPEN());
+    EXPECT_TRUE(none->RESOURCEFILENEEDSPASSWORD());
+    EXPECT_EQ(get(*none, "DATA", 1), "<missing>");
+    auto wrong = open("DATA.RES", "Secrets");
+    EXPECT_TRUE(wrong->RESOURCEFILENEEDSPASSWORD());
+
+    ASSERT_TRUE(same->SETPASSWORD(nullptr));
+    EXPECT_TRUE(open("DATA.RES", nullptr)->RESOURCEFILEISOPEN());
+    ASSERT_TRUE(same->SETPASSWORD("new"));
+    EXPECT_TRUE(open("DATA.RES", "NEW")->RESOURCEFILEISOPEN());
+}
+
+TEST_F(Sharing, ABoundContainerIsReadInPlace)
+{
+    {
+        auto file = open();
+        ASSERT_TRUE(add(*file, "DATA", 1, "inside the program"));
+        ASSERT_TRUE(add(*file, "DATA", 2, std::string(3000, 'x'), COMPRESSIONLZW12));
+    }
+    const std::string program = "MZ this stands for a program" + std::string(100, 'p');
+    write_host("PROG.EXE", program);
+    {
+        auto file = open();
+        TPATH path("T:\\");
+        TDISK disk("T:");
+        ASSERT_TRUE(file->BINDWITHEXECUTABLE("PROG.EXE", &path, &disk, "OUT.EXE", &path, &disk, nullptr, nullptr, nullptr));
+    }
+    const std::string bound = read_host("OUT.EXE");
+    ASSERT_EQ(bound.substr(0, program.size()), program);
+    auto file = open("OUT.EXE", nullptr, OPENEXISTING);
+    ASSERT_TRUE(file->RESOURCEFILEISOPEN());
+    EXPECT_EQ(get(*file, "DATA", 1), "inside the program");
+    EXPECT_EQ(get(*file, "DATA", 2), std::string(3000, 'x'));
+    const long at = file->GETRESOURCEOFFSETINTOFILE("DATA", 1);
+    EXPECT_EQ(at, static_cast<long>(program.size()) + 256 + 32);
+    EXPECT_EQ(bound.substr(static_cast<std::size_t>(at), 18), "inside the program");
+    EXPECT_FALSE(add(*file, "DATA", 3, "refused"));
+    EXPECT_FALSE(file->REMOVERESOURCEBLOCK("DATA", 1));
+    EXPECT_FALSE(file->COMPACTRESOURCEFILE(0));
+    EXPECT_FALSE(file->SETPASSWORD("x"));
+    EXPECT_EQ(read_host("OUT.EXE"), bound) << "the program is not changed";
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The rsc tool end to end, in a temporary folder: each command, its output
+# and its exit status.
+set -euo pipefail
+rsc=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+expect() { # expect STATUS command...
+  local want=$1
+  shift
+  set +e
+  "$@" >out.txt 2>err.txt
+  local got=$?
+  set -e
+  if [ "$got" -ne "$want" ]; then
+    echo "FAILED (status $got, wanted $want): $*"
+    cat out.txt err.txt
+    failures=$((failures + 1))
+  fi
+}
+contains() { grep -q -- "$1" out.txt || { echo "FAILED: output lacks '$1'"; cat out.txt; failures=$((failures + 1)); }; }
+
+expect 0 "$rsc" --help
+contains "rsc list C"
+expect 2 "$rsc"
+expect 2 "$rsc" frobnicate c.res
+expect 2 "$rsc" add c.res PICT notanumber --text x
+expect 1 "$rsc" list missing.res
+
+seq 1 5000 >numbers.txt
+expect 0 "$rsc" add c.res TEXT 1 numbers.txt --lzw
+expect 0 "$rsc" add c.res PICT 7 --text "a picture"
+expect 1 "$rsc" add c.res PICT2 1 --text "digits are no letters"
+expect 0 "$rsc" list c.res
+contains "TEXT *1"
+contains "lzw"
+contains "2 resources, 2 types"
+expect 0 "$rsc" get c.res TEXT 1 back.txt
+cmp numbers.txt back.txt
+expect 0 "$rsc" get c.res PICT 7
+contains "a picture"
+expect 1 "$rsc" get c.res PICT 8
+expect 0 "$rsc" check c.res
+contains "agree"
+# Names are taken from where rsc runs, wherever the container lies.
+mkdir -p sub
+expect 0 "$rsc" add sub/d.res TEXT 1 numbers.txt
+expect 0 "$rsc" get sub/d.res TEXT 1 here.txt
+cmp numbers.txt here.txt
+
+expect 0 "$rsc" rename c.res PICT 7 ICON 3
+expect 1 "$rsc" get c.res PICT 7
+expect 0 "$rsc" remove c.res TEXT 1
+expect 1 "$rsc" remove c.res TEXT 1
+expect 0 "$rsc" add c.res TEXT 2 --text "behind the gap"
+expect 0 "$rsc" add c.res TEXT 2 --text "behind the gap, now longer than before"
+expect 0 "$rsc" compact c.res --threshold 0
+contains "recovered"
+expect 0 "$rsc" check c.res
+
+# A damaged slot: a reserved byte of the first record set. The stored map
+# still reads; the scan stops there, and check says so.
+cp c.res damaged.res
+printf '\x01' | dd of=damaged.res bs=1 seek=$((256 + 26)) conv=notrunc status=none
+expect 1 "$rsc" check damaged.res
+contains "only in the map"
+
+cp "$(type -P true)" program
+chmod +x program
+expect 0 "$rsc" bind program c.res bound
+./bound
+expect 0 "$rsc" get bound ICON 3
+contains "a picture"
+expect 1 "$rsc" add bound ICON 4 --text "refused"
+
+printf 'secret\n' | "$rsc" password c.res
+expect 1 "$rsc" list c.res
+RSC_PASSWORD=SECRET expect 0 "$rsc" list c.res
+
+printf '\x01\x02\x03\x04' >'c.re$'
+expect 0 "$rsc" unlock c.res
+contains "0x04030201"
+[ ! -e 'c.re$' ] || { echo "FAILED: the lock file is still there"; failures=$((failures + 1)); }
+expect 1 "$rsc" unlock c.res
+
+[ "$failures" -eq 0 ] && echo "rsc: all passed"
+exit "$failures"
