@@ -51,7 +51,8 @@ TRESOURCEFILE::TRESOURCEFILE(const char *name, TPATH *path, TDISK *disk, TFILEOP
     // On a local drive the file stays open for the object's life, so that
     // operations need not find and open it again; on a network drive it is
     // opened for each operation, so that every one sees the others' writes.
-    if (own_disk.TYPE() != DISKNETWORK && m_file->SECURE())
+    m_on_network = own_disk.TYPE() == DISKNETWORK;
+    if (!m_on_network && m_file->SECURE())
         m_held_open = true;
     Operation operation(*this);
     if (m_file->GETFILELENGTH() == 0 && position == 0 && m_file->GETACCESS() != FILEREADONLY) {
@@ -326,7 +327,11 @@ void TRESOURCEFILE::read_map(bool force_scan)
             if (!e.record.is_free() && std::find(types.begin(), types.end(), e.record.type.folded()) == types.end())
                 types.push_back(e.record.type.folded());
         m_header.number_of_types = static_cast<std::int32_t>(types.size());
-        if (writable())
+        // A reader writes the rebuilt map back to spare the next reader the
+        // scan; on a shared drive only while it holds the lock, since a
+        // writer on another machine may be half-way through a change that
+        // the header and map of this scan do not know.
+        if (writable() && (!m_on_network || m_lock_count > 0))
             UPDATEHEADERANDRESOURCEMAP(0);
     }
     drop_quick_map();

@@ -247,6 +247,7 @@ private:
     bool m_io_mine { false }; // the file is held open for the operation under way
     bool m_lock_failed { false };
     bool m_held_open { false }; // secured for the object's life (local drives)
+    bool m_on_network { false }; // shared with other machines: writes only under the lock
     // Kept with the quick map: uses of each type, free slots, end of data.
     std::unordered_map<std::uint64_t, long> m_type_use;
     long m_free_slots { 0 };

@@ -145,6 +145,26 @@ TEST_F(Sharing, DisabledUpdatingLeavesReadersScanning)
     EXPECT_EQ(file->NUMBEROFRESOURCES("DATA"), 19);
 }
 
+TEST_F(Sharing, AScanningReaderOnASharedDriveWritesNothingWithoutTheLock)
+{
+    network_drive();
+    auto writer = open();
+    ASSERT_TRUE(add(*writer, "DATA", 1, "one"));
+    auto reader = open();
+    EXPECT_EQ(get(*reader, "DATA", 1), "one");
+    writer->DISABLEUPDATINGRESOURCEMAP();
+    ASSERT_TRUE(add(*writer, "DATA", 2, "two"));
+    // Another program's change is in progress: its lock is on the container.
+    write_host("DATA.RE$", std::string("\x01\x02\x03\x04", 4));
+    const std::string before = read_host("DATA.RES");
+    ASSERT_EQ(u32(before, 6), 0u) << "readers must scan";
+    EXPECT_EQ(get(*reader, "DATA", 2), "two") << "the reader sees the change by scanning";
+    EXPECT_EQ(read_host("DATA.RES"), before) << "and leaves the container as the writer has it";
+    std::filesystem::remove(host("DATA.RE$"));
+    writer->ENABLEUPDATINGRESOURCEMAP();
+    EXPECT_NE(u32(read_host("DATA.RES"), 6), 0u);
+}
+
 TEST_F(Sharing, PasswordsIgnoreLetterCase)
 {
     {
