@@ -33,6 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (pattern.size() <= 64)
             (void)koz::matches_dos_pattern(name, pattern);
     }
-    (void)koz::classify_mount(input, "/media/x", 'A', nullptr);
+    // Odd device numbers stand for removable devices, so that every kind
+    // of drive can come out of the table.
+    auto odd_is_removable = [](unsigned major, unsigned minor) { return ((major ^ minor) & 1) != 0; };
+    (void)koz::classify_mount(input, "/media/x", static_cast<char>('A' + size % 4), odd_is_removable);
     return 0;
 }

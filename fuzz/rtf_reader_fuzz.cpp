@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as RTF: BEGIN, then TOKEN until it returns false,
 // then the font and colour tables. Pictures are played by a stand-in that
 // paints a small bitmap, so the picture tokens reach the writer too, which
-// writes every token read.
+// writes every token read. What the writer makes of them must be an RTF
+// text that the reader accepts and reads to its end.
 #include <kozsys2.h>
 
 #include <cstdint>
@@ -45,6 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     reader.END();
     writer.END();
+    long written = output.GETMEMLENGTH();
+    if (written < 2 || output.PTR(0)[written - 1] != 0 || output.PTR(0)[written - 2] != '}')
+        __builtin_trap();
+    TIMPORTRTF again;
+    if (!again.BEGIN(&output))
+        __builtin_trap();
+    for (long n = 0; again.TOKEN(&token); ++n)
+        if (n > 4 * written + 16)
+            __builtin_trap();
     long id = 0;
     char family[256];
     char name[256];
