@@ -1,12 +1,15 @@
 // Resolves arbitrary names in drive notation on two drives whose roots lie
 // in a temporary folder, checking that no name leads out of its drive's
 // root, that "." and ".." never survive into a host path, and that a host
-// path written back in drive notation resolves to the same host path.
-#include <kozsys1.h>
+// path written back in drive notation resolves to the same host path. The
+// same names set as a TPATH must come back as a directory text that ends
+// with a backslash and fits the path's 128 bytes.
+#include <kozsys2.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -87,5 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check("e:" + name, drives.data);
     if (!koz::host_path("Q:" + name).empty())
         __builtin_trap();
+    for (const std::string &text : { name, "D:" + name }) {
+        TPATH path(text.c_str());
+        char out[TPATH::max_text + 1];
+        if (!path.GETPATH(out))
+            __builtin_trap();
+        std::size_t length = std::strlen(out);
+        if (length > static_cast<std::size_t>(TPATH::max_text) || (length > 0 && out[length - 1] != '\\'))
+            __builtin_trap();
+    }
     return 0;
 }
