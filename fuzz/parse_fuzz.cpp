@@ -96,7 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     TMEMBLOCK out;
     bool shrunk = false;
     long limit = 4 * static_cast<long>(text_size) + 32;
-    for (long call = 0; call < limit; ++call) {
+    // Operations that keep moving back (SETINDEX, PUTBACKTOKEN) would read
+    // the same long token again on every call; once the reading has not got
+    // further for a while, everything there is to see has been seen.
+    std::int32_t furthest = 0;
+    int stalled = 0;
+    for (long call = 0; call < limit && stalled < 64; ++call) {
         if (op_count > 0) {
             std::uint8_t op = ops[static_cast<std::size_t>(call) % op_count];
             switch (op & 3) {
@@ -136,6 +141,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             __builtin_trap();
         if (code == 3 && model.position >= std::min(model.length, static_cast<std::int32_t>(model.text.size())))
             break;
+        if (model.position > furthest) {
+            furthest = model.position;
+            stalled = 0;
+        } else {
+            ++stalled;
+        }
     }
     return 0;
 }
