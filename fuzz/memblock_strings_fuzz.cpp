@@ -1,5 +1,6 @@
 // Reads strings out of an arbitrary block and searches it for patterns taken
-// from the input, checking FINDPATTERN against a plain scan.
+// from the input, checking FINDPATTERN, forward from the start and from a
+// start in either direction, against a plain scan.
 #include <kozsys1.h>
 
 #include <cstdint>
@@ -22,6 +23,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (block.COMPARE(i, pattern, static_cast<long>(pattern_length), exact) == 0)
             expected = i;
     if (found != expected)
+        __builtin_trap();
+
+    // The same search from a start taken from the input, in either direction.
+    long start = static_cast<long>(data[1] >> 2) - 8;
+    bool forward = (data[1] & 2) != 0;
+    long from_start = block.FINDPATTERN(start, pattern, static_cast<long>(pattern_length), exact, forward);
+    long scan = -1;
+    long last = block.GETMEMLENGTH() - static_cast<long>(pattern_length);
+    if (forward) {
+        for (long i = start < 0 ? 0 : start; i <= last && scan < 0; ++i)
+            if (block.COMPARE(i, pattern, static_cast<long>(pattern_length), exact) == 0)
+                scan = i;
+    } else {
+        for (long i = start < last ? start : last; i >= 0 && scan < 0; --i)
+            if (block.COMPARE(i, pattern, static_cast<long>(pattern_length), exact) == 0)
+                scan = i;
+    }
+    if (from_start != scan)
         __builtin_trap();
 
     char text[32768];

@@ -1,12 +1,13 @@
 // Reads an arbitrary profile text and writes one entry into it, checking
-// that the entry reads back as written and that writing it again changes
-// nothing.
+// that the entry reads back as written, that writing it again changes
+// nothing and that no other entry of the text changes its value.
 #include <kozsys2.h>
 
 #include "system/profile.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,6 +22,47 @@ std::string expected_value(std::string value)
     std::size_t last = value.find_last_not_of(" \t");
     return value.substr(first, last - first + 1);
 }
+
+bool same_key(const std::string &a, const std::string &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// The keys of the text's entry lines, roughly as the reader sees them: the
+// text before each '=' without blanks around it.
+std::vector<std::string> entry_keys(const std::string &text)
+{
+    std::vector<std::string> keys;
+    std::size_t at = 0;
+    while (at < text.size() && keys.size() < 32) {
+        std::size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? text.size() : end + 1;
+        std::size_t equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        std::string key = line.substr(0, equals);
+        std::size_t first = key.find_first_not_of(" \t");
+        std::size_t last = key.find_last_not_of(" \t");
+        if (first != std::string::npos)
+            keys.push_back(key.substr(first, last - first + 1));
+    }
+    return keys;
+}
+
+struct Probe {
+    const char *section;
+    std::string key;
+    bool found;
+    std::string value;
+};
 
 } // namespace
 
@@ -39,6 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::string text(bytes + 2 + key_length + value_length, size - 2 - key_length - value_length);
 
     koz::ProfileText profile(text);
+    std::vector<Probe> probes;
+    for (const char *section : { "Preferences", "Other" })
+        for (const std::string &other : entry_keys(text))
+            if (std::string(section) != "Preferences" || !same_key(other, key)) {
+                Probe probe { section, other, false, {} };
+                probe.found = profile.find(section, other, probe.value);
+                probes.push_back(probe);
+            }
     std::string found;
     if (profile.find("Preferences", key, found))
         (void)koz::leading_number(found);
@@ -49,6 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     if (!profile.find("preferences", key, found) || found != expected_value(value))
         __builtin_trap();
+    for (const Probe &probe : probes) {
+        std::string now;
+        if (profile.find(probe.section, probe.key, now) != probe.found || (probe.found && now != probe.value))
+            __builtin_trap();
+    }
     std::string once = profile.text();
     profile.set("PREFERENCES", key, value.c_str());
     if (profile.text() != once)

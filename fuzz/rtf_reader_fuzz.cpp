@@ -1,10 +1,14 @@
 // Reads arbitrary bytes as RTF: BEGIN, then TOKEN until it returns false,
 // then the font and colour tables. Pictures are played by a stand-in that
 // paints a small bitmap, so the picture tokens reach the writer too, which
-// writes every token read.
+// writes every token read. What the writer makes of them must be an RTF
+// text that the reader accepts and reads to its end, with the same text
+// (but for line ends, which the writer passes on as they are and a reader
+// skips).
 #include <kozsys2.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -15,6 +19,13 @@ bool small_player(const std::uint8_t *, std::size_t, int, long width, long heigh
     long h = height < 16 ? height : 16;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w * h), 0x336699);
     return koz::pack_picture_dib(pixels.data(), w, h, dib);
+}
+
+void add_text(std::string &all, const char *text)
+{
+    for (; *text != 0; ++text)
+        if (*text != '\r' && *text != '\n')
+            all.push_back(*text);
 }
 
 } // namespace
@@ -36,7 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Every call consumes input or ends the reading; far more calls than
     // bytes means the reader loops.
     std::size_t calls = 0;
+    std::string text;
     while (reader.TOKEN(&token)) {
+        if (token.kind == 200)
+            add_text(text, token.text);
         if (++calls > 4 * size + 16)
             __builtin_trap();
         if (token.kind == 200 && token.text[255] != 0)
@@ -45,6 +59,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     reader.END();
     writer.END();
+    long written = output.GETMEMLENGTH();
+    if (written < 2 || output.PTR(0)[written - 1] != 0 || output.PTR(0)[written - 2] != '}')
+        __builtin_trap();
+    TIMPORTRTF again;
+    if (!again.BEGIN(&output))
+        __builtin_trap();
+    std::string text_again;
+    for (long n = 0; again.TOKEN(&token); ++n) {
+        if (n > 4 * written + 16)
+            __builtin_trap();
+        if (token.kind == 200)
+            add_text(text_again, token.text);
+    }
+    if (text_again != text)
+        __builtin_trap();
     long id = 0;
     char family[256];
     char name[256];
