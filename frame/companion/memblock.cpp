@@ -9,6 +9,7 @@
 struct TMEMSTORAGE {
     std::uint8_t *data;
     std::uint32_t length;
+    std::uint32_t capacity;
 };
 
 namespace {
@@ -60,8 +61,10 @@ TMEMBLOCK &TMEMBLOCK::operator=(TMEMBLOCK &&other) noexcept
         release();
         m_data = other.m_data;
         m_length = other.m_length;
+        m_capacity = other.m_capacity;
         other.m_data = nullptr;
         other.m_length = 0;
+        other.m_capacity = 0;
     }
     return *this;
 }
@@ -71,26 +74,42 @@ void TMEMBLOCK::release()
     std::free(m_data);
     m_data = nullptr;
     m_length = 0;
+    m_capacity = 0;
 }
 
 bool TMEMBLOCK::resize_storage(std::uint32_t length)
 {
-    if (length == m_length && m_data != nullptr)
-        return true;
-    auto *grown = static_cast<std::uint8_t *>(std::realloc(m_data, static_cast<std::size_t>(length) + 1));
-    if (grown == nullptr) {
-        if (m_data == nullptr || length > m_length)
-            return false;
-        // Shrinking in place always works: keep the larger storage.
+    if (m_data != nullptr && length <= m_capacity) {
+        if (length > m_length)
+            std::memset(m_data + m_length, 0, length - m_length);
         m_length = length;
         m_data[length] = 0;
+        // A block that shrank to a small part of its storage gives the rest
+        // back; if the system cannot move it, the larger storage serves.
+        if (m_capacity > 4096 && length < m_capacity / 4) {
+            if (auto *smaller = static_cast<std::uint8_t *>(std::realloc(m_data, static_cast<std::size_t>(length) + 1))) {
+                m_data = smaller;
+                m_capacity = length;
+            }
+        }
         return true;
     }
-    if (length > m_length)
-        std::memset(grown + m_length, 0, length - m_length);
-    grown[length] = 0;
+    // Growing: by half again as much as the storage holds, so that a block
+    // built up by appends is copied a bounded number of times per byte; a
+    // single large request is served exactly.
+    std::uint64_t wanted = std::max<std::uint64_t>(length, std::uint64_t { m_capacity } + m_capacity / 2);
+    wanted = std::min<std::uint64_t>(wanted, max_block_length);
+    auto *grown = static_cast<std::uint8_t *>(std::realloc(m_data, static_cast<std::size_t>(wanted) + 1));
+    if (grown == nullptr && wanted > length) {
+        wanted = length;
+        grown = static_cast<std::uint8_t *>(std::realloc(m_data, static_cast<std::size_t>(wanted) + 1));
+    }
+    if (grown == nullptr)
+        return false;
+    std::memset(grown + m_length, 0, static_cast<std::size_t>(length - m_length) + 1);
     m_data = grown;
     m_length = length;
+    m_capacity = static_cast<std::uint32_t>(wanted);
     return true;
 }
 
@@ -198,6 +217,7 @@ void TMEMBLOCK::DUPLICATE(const TMEMBLOCK &other)
     std::free(m_data);
     m_data = copy;
     m_length = other.m_length;
+    m_capacity = other.m_length;
 }
 
 long TMEMBLOCK::COPYNUMBERFROM(long offset, TMEMNUMBER width) const
@@ -342,11 +362,12 @@ TMEMHANDLE _GETMEMBLOCKHANDLE(TMEMBLOCK *block)
 {
     if (block == nullptr)
         return nullptr;
-    auto *storage = new (std::nothrow) TMEMSTORAGE { block->m_data, block->m_length };
+    auto *storage = new (std::nothrow) TMEMSTORAGE { block->m_data, block->m_length, block->m_capacity };
     if (storage == nullptr)
         return nullptr;
     block->m_data = nullptr;
     block->m_length = 0;
+    block->m_capacity = 0;
     return storage;
 }
 
@@ -357,6 +378,7 @@ void _SETMEMBLOCKHANDLE(TMEMBLOCK *block, TMEMHANDLE handle)
     block->release();
     block->m_data = handle->data;
     block->m_length = handle->length;
+    block->m_capacity = handle->capacity;
     delete handle;
 }
 

@@ -21,12 +21,15 @@
 // * A failed allocation leaves the block as it was: its length stays the old
 //   one (callers compare GETMEMLENGTH with what they asked for) and the
 //   operation reports 0 or FALSE. Nothing ends the program.
+// * Storage grows by half again as much as it holds when appends or inserts
+//   outgrow it, so building a block piece by piece costs linear time; it is
+//   given back when the block shrinks below a quarter of it.
 // * The storage always holds one zero byte behind the last byte of the
 //   block, so PTR(GETMEMLENGTH()) is valid and a block of text can be read
 //   as a zero-terminated string up to its end.
-// * FINDPATTERN runs in linear time: exact searches use the C library's
-//   two-way search, folded ones a case-folded Horspool scan that falls back
-//   to a Knuth-Morris-Pratt scan when the input defeats its skips.
+// * FINDPATTERN runs in linear time: a vector scan for the pattern's first
+//   and last bytes (folding included) that hands over to a Knuth-Morris-Pratt
+//   scan or the C library's two-way search when the input defeats it.
 // * _GETMEMBLOCKHANDLE detaches the storage from the block (which becomes
 //   empty) and hands it out; _SETMEMBLOCKHANDLE gives it to another block,
 //   releasing that block's old storage, and the block then has the length
@@ -91,8 +94,9 @@ private:
     bool resize_storage(std::uint32_t length);
     void release();
 
-    std::uint8_t *m_data { nullptr }; // m_length bytes and a zero byte behind them
+    std::uint8_t *m_data { nullptr }; // m_capacity + 1 bytes: the block, then zeros or stale bytes
     std::uint32_t m_length { 0 };
+    std::uint32_t m_capacity { 0 };
 };
 
 TMEMHANDLE _GETMEMBLOCKHANDLE(TMEMBLOCK *block);
