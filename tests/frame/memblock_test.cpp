@@ -74,6 +74,33 @@ TEST(MemBlock, CopyToFromItselfSurvivesGrowth)
     EXPECT_EQ(bytes_of(block).substr(4092, 8), "abcdabcd");
 }
 
+TEST(MemBlock, StorageGrowsGeometrically)
+{
+    // A block built up byte by byte moves its storage only a logarithmic
+    // number of times, whatever the allocator does with each request.
+    TMEMBLOCK block;
+    const char *storage = nullptr;
+    int moves = 0;
+    for (int i = 0; i < 100000; ++i) {
+        block.APPEND("x", 1);
+        if (block.PTR(0) != storage) {
+            storage = block.PTR(0);
+            ++moves;
+        }
+    }
+    EXPECT_LE(moves, 40);
+    EXPECT_EQ(block.GETMEMLENGTH(), 100000);
+    EXPECT_EQ(*block.PTR(100000), 0);
+    // Shrinking and growing again inside the storage shows zeros, not the old bytes.
+    block.SETMEMLENGTH(10);
+    block.SETMEMLENGTH(20);
+    EXPECT_EQ(bytes_of(block), std::string(10, 'x') + std::string(10, '\0'));
+    block.REMOVE(0, 20);
+    block.APPEND("ab", 2);
+    EXPECT_EQ(bytes_of(block), "ab");
+    EXPECT_EQ(*block.PTR(2), 0);
+}
+
 TEST(MemBlock, InsertAndRemoveMoveTheRest)
 {
     TMEMBLOCK block = block_of("abef");
