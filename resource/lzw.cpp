@@ -1,5 +1,7 @@
 #include "resource/lzw.h"
 
+#include "frame/core/byte_order.h"
+
 #include <cstring>
 
 namespace koz {
@@ -20,12 +22,6 @@ void put_u32(std::uint8_t *at, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::uint32_t get_u32(const std::uint8_t *at)
-{
-    return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) | (static_cast<std::uint32_t>(at[2]) << 16)
-        | (static_cast<std::uint32_t>(at[3]) << 24);
 }
 
 // Packs 12-bit codes two to three bytes. A code in an even place fills one
@@ -86,8 +82,8 @@ bool read_compressed_header(const std::uint8_t *src, std::size_t src_length, Com
     if (src_length < compressed_header_size || src[0] != 'C' || src[1] != 'P')
         return false;
     header.method = static_cast<std::uint16_t>(src[2] | (src[3] << 8));
-    header.uncompressed_length = get_u32(src + 4);
-    header.payload_length = get_u32(src + 8);
+    header.uncompressed_length = le32(src + 4);
+    header.payload_length = le32(src + 8);
     return true;
 }
 

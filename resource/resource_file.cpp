@@ -3,6 +3,7 @@
 // sharing and binding in resource_share.cpp.
 #include "resource/resource_file.h"
 
+#include "frame/core/byte_order.h"
 #include "system/time.h"
 
 #include <algorithm>
@@ -65,8 +66,7 @@ TRESOURCEFILE::TRESOURCEFILE(const char *name, TPATH *path, TDISK *disk, TFILEOP
         close_container();
         return;
     }
-    const auto version
-        = static_cast<std::int32_t>(start[2] | (start[3] << 8) | (start[4] << 16) | (static_cast<std::uint32_t>(start[5]) << 24));
+    const auto version = static_cast<std::int32_t>(koz::le32(start + 2));
     if (version > koz::resource_version) {
         close_container();
         return;
@@ -309,7 +309,7 @@ void TRESOURCEFILE::read_map(bool force_scan)
         && static_cast<std::uint64_t>(map_offset) + 4 <= length) {
         std::uint8_t count[4];
         if (read_at(map_offset, count, 4)) {
-            const std::uint32_t image_length = count[0] | (count[1] << 8) | (count[2] << 16) | (static_cast<std::uint32_t>(count[3]) << 24);
+            const std::uint32_t image_length = koz::le32(count);
             if (image_length <= length - map_offset - 4) {
                 std::vector<std::uint8_t> image(image_length);
                 if (read_at(map_offset + 4, image.data(), image_length))
@@ -649,8 +649,7 @@ long TRESOURCEFILE::GETRESOURCEDECOMPRESSEDSIZE(const char *type, long id)
     std::uint8_t head[koz::compressed_header_size] {};
     if (entry.record.used < static_cast<std::int32_t>(sizeof head) || !read_at(entry.offset + entry.record.data_start(), head, sizeof head))
         return 0;
-    return static_cast<long>(
-        static_cast<std::int32_t>(head[4] | (head[5] << 8) | (head[6] << 16) | (static_cast<std::uint32_t>(head[7]) << 24)));
+    return static_cast<long>(static_cast<std::int32_t>(koz::le32(head + 4)));
 }
 
 long TRESOURCEFILE::GETRESOURCETIME(const char *type, long id)

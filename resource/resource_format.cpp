@@ -1,24 +1,13 @@
 #include "resource/resource_format.h"
 
 #include "frame/companion/memblock.h"
+#include "frame/core/byte_order.h"
 
 #include <cstring>
 
 namespace koz {
 
 namespace {
-
-void put32(std::uint8_t *at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-std::uint32_t get32(const std::uint8_t *at)
-{
-    return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) | (static_cast<std::uint32_t>(at[2]) << 16)
-        | (static_cast<std::uint32_t>(at[3]) << 24);
-}
 
 void put_text(std::uint8_t *at, const char *text, std::size_t field)
 {
@@ -42,18 +31,18 @@ void encode_header(const TRESOURCEFILEHEADER &header, std::uint8_t *out)
     std::memset(out, 0, resource_header_size);
     out[0] = static_cast<std::uint8_t>(header.signature[0]);
     out[1] = static_cast<std::uint8_t>(header.signature[1]);
-    put32(out + 2, static_cast<std::uint32_t>(header.version));
-    put32(out + 6, static_cast<std::uint32_t>(header.map_offset));
-    put32(out + 10, static_cast<std::uint32_t>(header.number_of_types));
-    put32(out + 14, static_cast<std::uint32_t>(header.reserved_14));
-    put32(out + 18, static_cast<std::uint32_t>(header.number_of_slots));
-    put32(out + 22, static_cast<std::uint32_t>(header.reserved_22));
+    store_le32(out + 2, static_cast<std::uint32_t>(header.version));
+    store_le32(out + 6, static_cast<std::uint32_t>(header.map_offset));
+    store_le32(out + 10, static_cast<std::uint32_t>(header.number_of_types));
+    store_le32(out + 14, static_cast<std::uint32_t>(header.reserved_14));
+    store_le32(out + 18, static_cast<std::uint32_t>(header.number_of_slots));
+    store_le32(out + 22, static_cast<std::uint32_t>(header.reserved_22));
     put_text(out + 26, header.text1, 32);
     put_text(out + 58, header.text2, 32);
     put_text(out + 90, header.text3, 32);
-    put32(out + 122, static_cast<std::uint32_t>(header.creation_time));
-    put32(out + 126, static_cast<std::uint32_t>(header.modification_time));
-    put32(out + 130, static_cast<std::uint32_t>(header.container_length));
+    store_le32(out + 122, static_cast<std::uint32_t>(header.creation_time));
+    store_le32(out + 126, static_cast<std::uint32_t>(header.modification_time));
+    store_le32(out + 130, static_cast<std::uint32_t>(header.container_length));
     put_text(out + 134, header.password, 32);
     std::memcpy(out + 166, header.reserved_166, sizeof header.reserved_166);
 }
@@ -62,18 +51,18 @@ void decode_header(const std::uint8_t *in, TRESOURCEFILEHEADER &header)
 {
     header.signature[0] = static_cast<char>(in[0]);
     header.signature[1] = static_cast<char>(in[1]);
-    header.version = static_cast<std::int32_t>(get32(in + 2));
-    header.map_offset = static_cast<std::int32_t>(get32(in + 6));
-    header.number_of_types = static_cast<std::int32_t>(get32(in + 10));
-    header.reserved_14 = static_cast<std::int32_t>(get32(in + 14));
-    header.number_of_slots = static_cast<std::int32_t>(get32(in + 18));
-    header.reserved_22 = static_cast<std::int32_t>(get32(in + 22));
+    header.version = static_cast<std::int32_t>(le32(in + 2));
+    header.map_offset = static_cast<std::int32_t>(le32(in + 6));
+    header.number_of_types = static_cast<std::int32_t>(le32(in + 10));
+    header.reserved_14 = static_cast<std::int32_t>(le32(in + 14));
+    header.number_of_slots = static_cast<std::int32_t>(le32(in + 18));
+    header.reserved_22 = static_cast<std::int32_t>(le32(in + 22));
     get_text(in + 26, header.text1, 32);
     get_text(in + 58, header.text2, 32);
     get_text(in + 90, header.text3, 32);
-    header.creation_time = static_cast<std::int32_t>(get32(in + 122));
-    header.modification_time = static_cast<std::int32_t>(get32(in + 126));
-    header.container_length = static_cast<std::int32_t>(get32(in + 130));
+    header.creation_time = static_cast<std::int32_t>(le32(in + 122));
+    header.modification_time = static_cast<std::int32_t>(le32(in + 126));
+    header.container_length = static_cast<std::int32_t>(le32(in + 130));
     get_text(in + 134, header.password, 32);
     std::memcpy(header.reserved_166, in + 166, sizeof header.reserved_166);
 }
@@ -109,25 +98,25 @@ std::uint64_t ResourceRecord::slot_length() const
 
 void encode_record(const ResourceRecord &record, std::uint8_t *out)
 {
-    put32(out, static_cast<std::uint32_t>(record.used));
-    put32(out + 4, record.capacity);
+    store_le32(out, static_cast<std::uint32_t>(record.used));
+    store_le32(out + 4, record.capacity);
     std::memcpy(out + 8, record.type.bytes, 8);
-    put32(out + 16, static_cast<std::uint32_t>(record.id));
+    store_le32(out + 16, static_cast<std::uint32_t>(record.id));
     out[20] = static_cast<std::uint8_t>(record.compression);
     out[21] = static_cast<std::uint8_t>(record.compression >> 8);
-    put32(out + 22, static_cast<std::uint32_t>(record.time));
+    store_le32(out + 22, static_cast<std::uint32_t>(record.time));
     std::memcpy(out + 26, record.reserved, 5);
     out[31] = record.text_flag;
 }
 
 void decode_record(const std::uint8_t *in, ResourceRecord &record)
 {
-    record.used = static_cast<std::int32_t>(get32(in));
-    record.capacity = get32(in + 4);
+    record.used = static_cast<std::int32_t>(le32(in));
+    record.capacity = le32(in + 4);
     std::memcpy(record.type.bytes, in + 8, 8);
-    record.id = static_cast<std::int32_t>(get32(in + 16));
+    record.id = static_cast<std::int32_t>(le32(in + 16));
     record.compression = static_cast<std::uint16_t>(in[20] | (in[21] << 8));
-    record.time = static_cast<std::int32_t>(get32(in + 22));
+    record.time = static_cast<std::int32_t>(le32(in + 22));
     std::memcpy(record.reserved, in + 26, 5);
     record.text_flag = in[31];
 }
@@ -159,11 +148,11 @@ std::vector<std::uint8_t> encode_map(const std::vector<MapEntry> &entries)
     for (const MapEntry &e : entries)
         total += resource_record_size + 4 + e.text.size() + 1;
     std::vector<std::uint8_t> image(total);
-    put32(image.data(), static_cast<std::uint32_t>(entries.size()));
+    store_le32(image.data(), static_cast<std::uint32_t>(entries.size()));
     std::uint8_t *at = image.data() + 4;
     for (const MapEntry &e : entries) {
         encode_record(e.record, at);
-        put32(at + resource_record_size, e.offset);
+        store_le32(at + resource_record_size, e.offset);
         at += resource_record_size + 4;
         std::memcpy(at, e.text.data(), e.text.size());
         at += e.text.size();
@@ -178,7 +167,7 @@ bool parse_stored_map(
     entries.clear();
     if (length < 4)
         return false;
-    const std::uint32_t count = get32(image);
+    const std::uint32_t count = le32(image);
     // Each entry takes at least 37 bytes, which bounds the count before
     // anything is set aside for it.
     if (count != expected_slots || count > (length - 4) / (resource_record_size + 5))
@@ -191,7 +180,7 @@ bool parse_stored_map(
             break;
         MapEntry entry;
         decode_record(image + at, entry.record);
-        entry.offset = get32(image + at + resource_record_size);
+        entry.offset = le32(image + at + resource_record_size);
         at += resource_record_size + 4;
         const void *zero = std::memchr(image + at, 0, length - at);
         if (zero == nullptr)

@@ -1,5 +1,7 @@
 #include "text/rtf_writer.h"
 
+#include "frame/core/byte_order.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -11,13 +13,8 @@ namespace {
 // bytes, between tokens or between picture bytes.
 constexpr std::int32_t wrap_width = 250;
 
-std::int32_t read_le32(const std::uint8_t *p)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8)
-        | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24));
-}
-
-std::int16_t read_le16(const std::uint8_t *p) { return static_cast<std::int16_t>(p[0] | (p[1] << 8)); }
+std::int32_t read_le32(const std::uint8_t *p) { return static_cast<std::int32_t>(koz::le32(p)); }
+std::int16_t read_le16(const std::uint8_t *p) { return static_cast<std::int16_t>(koz::le16(p)); }
 
 const char *on_off(const TTOKEN &token, const char *on, const char *off) { return token.value != 0 ? on : off; }
 

@@ -13,6 +13,8 @@
 // of an indexed picture (all its entries) and uncompressed rows bottom-up.
 #pragma once
 
+#include "frame/core/byte_order.h"
+
 #include "frame/draw/bitmap.h"
 
 #include <cstddef>
@@ -25,13 +27,7 @@ namespace koz {
 bool read_bmp(const std::uint8_t *data, std::size_t size, Bitmap &out);
 std::vector<std::uint8_t> write_bmp(const Bitmap &bitmap);
 
-// Little-endian helpers shared by the codecs.
-inline std::uint16_t le16(const std::uint8_t *p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-inline std::uint32_t le32(const std::uint8_t *p)
-{
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) | (static_cast<std::uint32_t>(p[2]) << 16)
-        | (static_cast<std::uint32_t>(p[3]) << 24);
-}
+// Little-endian writers shared by the codecs (readers: frame/core/byte_order.h).
 inline void put16(std::vector<std::uint8_t> &out, std::uint32_t v)
 {
     out.push_back(static_cast<std::uint8_t>(v));
