@@ -113,7 +113,7 @@ std::int64_t lzw12_encode(
     std::uint32_t next_code = first_string_code;
     std::int64_t result = 0;
     for (std::size_t i = 1; i < src_length; ++i) {
-        const std::uint32_t key = (string << 8) | src[i];
+        const std::uint32_t key = (static_cast<std::uint32_t>(src[i]) << 12) | string;
         const std::uint32_t code = child[key];
         if (code != 0) {
             string = code;
