@@ -2,6 +2,7 @@
 
 #include "frame/core/byte_order.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace koz {
@@ -108,8 +109,9 @@ std::int64_t lzw12_encode(
     std::uint32_t string = src[0];
     std::uint32_t next_code = first_string_code;
     std::int64_t result = 0;
-    for (std::size_t i = 1; i < src_length; ++i) {
-        const std::uint32_t key = (string << 8) | src[i];
+    std::size_t i = 1;
+    for (; i < src_length && next_code <= last_code; ++i) {
+        const std::uint32_t key = (static_cast<std::uint32_t>(src[i]) << 12) | string;
         const std::uint32_t code = child[key];
         if (code != 0) {
             string = code;
@@ -119,12 +121,100 @@ std::int64_t lzw12_encode(
             result = -1;
             break;
         }
-        if (next_code <= last_code) {
-            child[key] = static_cast<std::uint16_t>(next_code++);
-            defined[defined_count++] = key;
-        }
+        child[key] = static_cast<std::uint16_t>(next_code++);
+        defined[defined_count++] = key;
         out.put(string);
         string = src[i];
+    }
+    // Once the dictionary is full it no longer changes, and the parse from
+    // any place where a string begins is fixed. Each piece is parsed twice
+    // at once: the main parse from where it stands, and a second one that
+    // begins a string in the middle of the piece. The two chains of lookups
+    // are independent, so their memory loads overlap. When the main parse
+    // begins a string where the second one also began one, the rest of the
+    // second parse is exactly what the main one would do, and is taken.
+    constexpr std::size_t piece = 8192;
+    std::uint16_t side_codes[piece];
+    std::uint32_t side_at[piece + 1];
+    while (result == 0 && i < src_length) {
+        const std::size_t end = std::min(src_length, i + piece);
+        const std::size_t mid = i + (end - i) / 2;
+        std::size_t side_count = 0;
+        side_at[0] = static_cast<std::uint32_t>(mid);
+        std::uint32_t side = src[mid];
+        std::size_t j = mid + 1;
+        for (; i < mid; ++i) {
+            const std::uint32_t code = child[(static_cast<std::uint32_t>(src[i]) << 12) | string];
+            if (j < end) {
+                const std::uint32_t side_code = child[(static_cast<std::uint32_t>(src[j]) << 12) | side];
+                if (side_code != 0) {
+                    side = side_code;
+                } else {
+                    side_codes[side_count++] = static_cast<std::uint16_t>(side);
+                    side_at[side_count] = static_cast<std::uint32_t>(j);
+                    side = src[j];
+                }
+                ++j;
+            }
+            if (code != 0) {
+                string = code;
+                continue;
+            }
+            if (out.count() >= budget) {
+                result = -1;
+                break;
+            }
+            out.put(string);
+            string = src[i];
+        }
+        if (result != 0)
+            break;
+        for (; j < end; ++j) {
+            const std::uint32_t side_code = child[(static_cast<std::uint32_t>(src[j]) << 12) | side];
+            if (side_code != 0) {
+                side = side_code;
+            } else {
+                side_codes[side_count++] = static_cast<std::uint16_t>(side);
+                side_at[side_count] = static_cast<std::uint32_t>(j);
+                side = src[j];
+            }
+        }
+        // The main parse goes on alone until it begins a string where the
+        // second parse began one (or reaches the end of the piece).
+        std::size_t p = 0;
+        bool joined = false;
+        for (; i < end; ++i) {
+            const std::uint32_t code = child[(static_cast<std::uint32_t>(src[i]) << 12) | string];
+            if (code != 0) {
+                string = code;
+                continue;
+            }
+            if (out.count() >= budget) {
+                result = -1;
+                break;
+            }
+            out.put(string);
+            string = src[i];
+            while (p < side_count && side_at[p] < i)
+                ++p;
+            if (p <= side_count && side_at[p] == i) {
+                joined = true;
+                break;
+            }
+        }
+        if (result != 0)
+            break;
+        if (joined) {
+            for (std::size_t q = p; q < side_count; ++q) {
+                if (out.count() >= budget) {
+                    result = -1;
+                    break;
+                }
+                out.put(side_codes[q]);
+            }
+            string = side;
+            i = end;
+        }
     }
     for (std::uint32_t i = 0; i < defined_count; ++i)
         child[defined[i]] = 0;

@@ -54,8 +54,10 @@ constexpr std::size_t lzw12_budget(std::size_t src_length) { return src_length +
 constexpr std::size_t lzw12_encode_capacity(std::size_t src_length) { return lzw12_budget(src_length) + 8; }
 
 // Work tables of the coder, set aside once by the caller and reused. The
-// encoder's dictionary, (prefix code, byte) -> code, is indexed directly; it
-// must be all zero before the first call (zeroed memory) and every call
+// encoder's dictionary, (prefix code, byte) -> code, is indexed directly by
+// byte * 4096 + prefix code, so that the entries searched in a text (few
+// distinct bytes, any prefix) lie in a few rows that stay in the near caches;
+// it must be all zero before the first call (zeroed memory) and every call
 // leaves it so. The decoder's tables need no preparation.
 struct Lzw12EncodeTables {
     std::uint16_t child[4096 * 256];

@@ -227,6 +227,42 @@ TEST(Compression, CodeStreamMatchesTheStepByStepCoder)
     EXPECT_TRUE(saw_odd && saw_even) << "both endings of the code stream are covered";
 }
 
+// Once the table is full the coder parses each piece of the input twice at
+// once and joins the two parses where they meet. Text that fills the table
+// and goes on, text broken by noise (parses that meet at once), text that
+// ends inside a piece, and inputs that run out of budget only after the
+// table is full must all come out as the step-by-step coder's.
+TEST(Compression, FullTableParsesMatchTheStepByStepCoder)
+{
+    struct Case {
+        std::size_t text;
+        std::size_t noise;
+        std::size_t tail;
+    };
+    for (const Case &c : { Case { 120000, 0, 0 }, Case { 40000, 5000, 61234 }, Case { 25000, 1, 8193 }, Case { 30000, 300000, 0 },
+             Case { 30000, 40000, 0 }, Case { 20000, 4097, 3 } }) {
+        Bytes data = text_like(c.text, 11);
+        const Bytes noise = random_bytes(c.noise, 12);
+        data.insert(data.end(), noise.begin(), noise.end());
+        const Bytes tail = text_like(c.tail, 13);
+        data.insert(data.end(), tail.begin(), tail.end());
+        SCOPED_TRACE(data.size());
+        Bytes expected;
+        const bool fits = reference::compress(data, expected);
+        TCOMPRESSION compression;
+        TMEMBLOCK block = block_of(data);
+        ASSERT_EQ(compression.COMPRESSMEMBLOCK(block, COMPRESSIONLZW12) != 0, fits);
+        if (!fits) {
+            EXPECT_EQ(bytes_of(block), data);
+            continue;
+        }
+        Bytes got = bytes_of(block);
+        ASSERT_EQ(Bytes(got.begin() + 12, got.end()), expected);
+        ASSERT_TRUE(compression.DECOMPRESSMEMBLOCK(block));
+        ASSERT_EQ(bytes_of(block), data);
+    }
+}
+
 // A hand-made stream: "ab" then the code being defined (257 = "ab" is
 // defined only after the next code) -- the classic cScSc: "aaa" encodes as
 // 'a', 257 where 257 is not yet in the decoder's table.
