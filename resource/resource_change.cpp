@@ -87,6 +87,28 @@ void TRESOURCEFILE::mark_changing()
     remember_signature();
 }
 
+// Writes size bytes into the slot at offset. A slot much too large for them
+// (more than twice the room to grow beyond them and a record) is split first:
+// the free remainder's record is written and handed back in remainder, and
+// the slot keeps the data and the room to grow. The text area is cleared.
+bool TRESOURCEFILE::write_into_slot(std::uint32_t offset, koz::ResourceRecord &record, const std::uint8_t *bytes, std::uint32_t size,
+    std::optional<koz::MapEntry> &remainder)
+{
+    const auto room = static_cast<std::uint32_t>(m_room_to_grow);
+    if (2ULL * room + size + 32 < record.capacity) {
+        koz::MapEntry rest;
+        rest.record = free_record(record.capacity - room - size - 32);
+        rest.offset = offset + record.data_start() + room + size;
+        if (!write_record_at(rest.offset, rest.record))
+            return false;
+        record.capacity = room + size;
+        remainder = rest;
+    }
+    if (record.text_flag && !write_zeros(offset + koz::resource_record_size, koz::resource_text_size))
+        return false;
+    return write_at(offset + record.data_start(), bytes, size);
+}
+
 // Writes the resource into a new place: the free slot given (split when much
 // too large) or a new slot at the end of data. The data goes first and the
 // record that makes it visible last.
@@ -99,18 +121,8 @@ bool TRESOURCEFILE::store_into_new_slot(const std::uint8_t *bytes, std::uint32_t
         const auto f = static_cast<std::size_t>(free_entry);
         koz::ResourceRecord record = m_map[f].record;
         const std::uint32_t offset = m_map[f].offset;
-        const bool split = 2ULL * room + size + 32 < record.capacity;
-        koz::MapEntry remainder;
-        if (split) {
-            remainder.record = free_record(record.capacity - room - size - 32);
-            remainder.offset = offset + record.data_start() + room + size;
-            if (!write_record_at(remainder.offset, remainder.record))
-                return false;
-            record.capacity = room + size;
-        }
-        if (record.text_flag && !write_zeros(offset + koz::resource_record_size, koz::resource_text_size))
-            return false;
-        if (!write_at(offset + record.data_start(), bytes, size))
+        std::optional<koz::MapEntry> remainder;
+        if (!write_into_slot(offset, record, bytes, size, remainder))
             return false;
         record.type = type;
         record.id = id;
@@ -122,13 +134,11 @@ bool TRESOURCEFILE::store_into_new_slot(const std::uint8_t *bytes, std::uint32_t
         m_map[f].record = record;
         m_map[f].text.clear();
         entry = f;
-        if (split) {
-            m_map.insert(m_map.begin() + static_cast<long>(f) + 1, remainder);
+        if (remainder) {
+            m_map.insert(m_map.begin() + static_cast<long>(f) + 1, *remainder);
             ++m_header.number_of_slots;
-            drop_quick_map();
-        } else {
-            drop_quick_map();
         }
+        drop_quick_map();
         return true;
     }
     const std::uint64_t offset = end_of_data();
@@ -163,7 +173,6 @@ bool TRESOURCEFILE::store_into_new_slot(const std::uint8_t *bytes, std::uint32_t
 bool TRESOURCEFILE::replace_in_place(std::size_t e, const std::uint8_t *bytes, std::uint32_t size, std::uint16_t method)
 {
     const std::int32_t time = now();
-    const auto room = static_cast<std::uint32_t>(m_room_to_grow);
     koz::ResourceRecord record = m_map[e].record;
     const std::uint32_t offset = m_map[e].offset;
     record.used = static_cast<std::int32_t>(size);
@@ -184,23 +193,13 @@ bool TRESOURCEFILE::replace_in_place(std::size_t e, const std::uint8_t *bytes, s
         || !write_record_at(end, copy))
         return false;
 
-    const bool split = 2ULL * room + size + 32 < record.capacity;
-    koz::MapEntry remainder;
-    if (split) {
-        remainder.record = free_record(record.capacity - room - size - 32);
-        remainder.offset = offset + record.data_start() + room + size;
-        if (!write_record_at(remainder.offset, remainder.record))
-            return false;
-        record.capacity = room + size;
-    }
-    if (record.text_flag && !write_zeros(offset + koz::resource_record_size, koz::resource_text_size))
-        return false;
-    if (!write_at(offset + record.data_start(), bytes, size) || !write_record_at(offset, record))
+    std::optional<koz::MapEntry> remainder;
+    if (!write_into_slot(offset, record, bytes, size, remainder) || !write_record_at(offset, record))
         return false;
     m_map[e].record = record;
     m_map[e].text.clear();
-    if (split) {
-        m_map.insert(m_map.begin() + static_cast<long>(e) + 1, remainder);
+    if (remainder) {
+        m_map.insert(m_map.begin() + static_cast<long>(e) + 1, *remainder);
         ++m_header.number_of_slots;
         drop_quick_map();
     }

@@ -64,6 +64,7 @@
 #include "system/path.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -217,6 +218,8 @@ private:
     bool store_into_new_slot(const std::uint8_t *bytes, std::uint32_t size, const koz::TypeName &type, std::int32_t id,
         std::uint16_t method, std::int64_t free_entry, std::size_t &entry);
     bool replace_in_place(std::size_t entry, const std::uint8_t *bytes, std::uint32_t size, std::uint16_t method);
+    bool write_into_slot(std::uint32_t offset, koz::ResourceRecord &record, const std::uint8_t *bytes, std::uint32_t size,
+        std::optional<koz::MapEntry> &remainder);
     bool preload_find(const koz::TypeName &type, std::int32_t id, long &at, long &length) const;
     bool lock_wait(const char *lock_name, TPATH *path, TDISK *disk);
     static std::int32_t now();
