@@ -3,8 +3,8 @@
 // display elements (the target is under 5 ms).
 #include <kozsys1.h>
 
-#include "frame/window/screen.h"
-#include "frame/window/test_driver.h"
+#include "kozsys1/window/screen.h"
+#include "kozsys1/window/test_driver.h"
 
 #include <benchmark/benchmark.h>
 

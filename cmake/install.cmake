@@ -6,7 +6,7 @@ install(TARGETS kozsys1 kozsys2 EXPORT kozsys2Targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY frame system resource text spell dialogs windows
+install(DIRECTORY kozsys1 frame system resource text spell dialogs windows
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kozsys
   FILES_MATCHING PATTERN "*.h")
 install(FILES include/kozsys1.h include/kozsys2.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kozsys)

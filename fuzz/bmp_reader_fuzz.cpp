@@ -2,7 +2,7 @@
 // picture that reads must write back and read again to the same pixels.
 #include <kozsys1.h>
 
-#include "frame/draw/bmp_codec.h"
+#include "kozsys1/draw/bmp_codec.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // Plays arbitrary bytes as a metafile. The first two bytes choose the
 // mapping mode and the picture size, so that scaling is exercised too.
-#include "frame/draw/metafile_player.h"
-#include "frame/picture/metafile_picture.h"
+#include "kozsys1/draw/metafile_player.h"
+#include "kozsys1/picture/metafile_picture.h"
 
 #include <cstdint>
 

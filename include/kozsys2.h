@@ -3,8 +3,8 @@
 
 #include <kozsys1.h>
 
-#include "frame/entry/library.h"
-#include "frame/entry/shared_folder.h"
+#include "frame/library.h"
+#include "frame/shared_folder.h"
 #include "resource/compression.h"
 #include "resource/resource_check.h"
 #include "resource/resource_file.h"

@@ -23,7 +23,7 @@
 //   output.
 #pragma once
 
-#include "frame/companion/memblock.h"
+#include "kozsys1/memory/memblock.h"
 #include "resource/lzw.h"
 
 #include <cstdint>

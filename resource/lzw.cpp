@@ -1,6 +1,6 @@
 #include "resource/lzw.h"
 
-#include "frame/core/byte_order.h"
+#include "kozsys1/core/byte_order.h"
 
 #include <algorithm>
 #include <cstring>

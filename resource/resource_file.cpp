@@ -3,7 +3,7 @@
 // sharing and binding in resource_share.cpp.
 #include "resource/resource_file.h"
 
-#include "frame/core/byte_order.h"
+#include "kozsys1/core/byte_order.h"
 #include "system/time.h"
 
 #include <algorithm>

@@ -55,8 +55,8 @@
 //   object goes.
 #pragma once
 
-#include "frame/companion/memblock.h"
-#include "frame/platform/file_state.h"
+#include "kozsys1/memory/memblock.h"
+#include "kozsys1/platform/file_state.h"
 #include "resource/compression.h"
 #include "resource/resource_format.h"
 #include "system/disk.h"

@@ -24,7 +24,7 @@
 //   and written back unchanged; records the library makes have them 0.
 #pragma once
 
-#include "frame/core/types.h"
+#include "kozsys1/core/types.h"
 
 #include <cstddef>
 #include <cstdint>

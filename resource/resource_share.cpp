@@ -2,10 +2,10 @@
 // the updating switch, passwords, binding onto an executable.
 #include "resource/resource_file.h"
 
-#include "frame/platform/clock.h"
-#include "frame/platform/drives.h"
-#include "frame/platform/file_state.h"
-#include "frame/platform/message_box.h"
+#include "kozsys1/platform/clock.h"
+#include "kozsys1/platform/drives.h"
+#include "kozsys1/platform/file_state.h"
+#include "kozsys1/platform/message_box.h"
 
 #include <cstring>
 

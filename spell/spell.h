@@ -28,8 +28,8 @@
 // "Spelling".
 #pragma once
 
-#include "frame/companion/memblock.h"
-#include "frame/core/types.h"
+#include "kozsys1/memory/memblock.h"
+#include "kozsys1/core/types.h"
 
 #include <array>
 #include <cstdint>

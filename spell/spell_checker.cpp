@@ -4,7 +4,7 @@
 #include "spell/dict_format.h"
 #include "spell/spell.h"
 
-#include "frame/platform/message_box.h"
+#include "kozsys1/platform/message_box.h"
 
 #include <cstring>
 

@@ -4,8 +4,8 @@
 #include "spell/dict_format.h"
 #include "spell/spell.h"
 
-#include "frame/companion/memblock.h"
-#include "frame/platform/message_box.h"
+#include "kozsys1/memory/memblock.h"
+#include "kozsys1/platform/message_box.h"
 
 #include <algorithm>
 #include <cstring>

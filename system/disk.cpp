@@ -1,7 +1,7 @@
 #include "system/disk.h"
 
-#include "frame/platform/dos_name.h"
-#include "frame/platform/drives.h"
+#include "kozsys1/platform/dos_name.h"
+#include "kozsys1/platform/drives.h"
 
 #include <cstring>
 #include <string>

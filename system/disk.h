@@ -1,7 +1,7 @@
 // TDISK: a drive, held as its letter and colon (such as C:).
 //
 // Drive letters map onto host directories through the drive table
-// (frame/platform/drives.h): C: is the host's root unless KOZ_DRIVES says
+// (kozsys1/platform/drives.h): C: is the host's root unless KOZ_DRIVES says
 // otherwise. Choices made here:
 // * MOUNT of a letter that is not in the drive table gives 0 and leaves the
 //   current drive as it was, so that a later operation never works on
@@ -14,7 +14,7 @@
 //   5 otherwise, any other mounted file system 2, no drive 0.
 #pragma once
 
-#include "frame/core/types.h"
+#include "kozsys1/core/types.h"
 
 #include <cstdint>
 

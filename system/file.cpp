@@ -1,8 +1,8 @@
 #include "system/file.h"
 
-#include "frame/companion/primitives.h"
-#include "frame/platform/dos_name.h"
-#include "frame/platform/drives.h"
+#include "kozsys1/memory/primitives.h"
+#include "kozsys1/platform/dos_name.h"
+#include "kozsys1/platform/drives.h"
 #include "system/disk.h"
 #include "system/path.h"
 

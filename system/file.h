@@ -24,9 +24,9 @@
 //   runs. The trailer is described in docs/formats/executable-trailer.md.
 #pragma once
 
-#include "frame/companion/memblock.h"
-#include "frame/core/types.h"
-#include "frame/platform/file_io.h"
+#include "kozsys1/memory/memblock.h"
+#include "kozsys1/core/types.h"
+#include "kozsys1/platform/file_io.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // Binding a file onto the end of a program, and finding it there again.
-#include "frame/platform/dos_name.h"
-#include "frame/platform/drives.h"
+#include "kozsys1/platform/dos_name.h"
+#include "kozsys1/platform/drives.h"
 #include "system/disk.h"
 #include "system/file.h"
 #include "system/path.h"

@@ -1,7 +1,7 @@
 #include "system/path.h"
 
-#include "frame/platform/dos_name.h"
-#include "frame/platform/file_io.h"
+#include "kozsys1/platform/dos_name.h"
+#include "kozsys1/platform/file_io.h"
 #include "system/disk.h"
 #include "system/file.h"
 

@@ -18,8 +18,8 @@
 // * GETPATH of an empty path gives the empty text.
 #pragma once
 
-#include "frame/core/types.h"
-#include "frame/platform/drives.h"
+#include "kozsys1/core/types.h"
+#include "kozsys1/platform/drives.h"
 
 #include <cstddef>
 #include <cstdint>

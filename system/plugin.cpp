@@ -1,9 +1,9 @@
 #include "system/plugin.h"
 
-#include "frame/companion/system_status.h"
-#include "frame/platform/dos_name.h"
-#include "frame/platform/drives.h"
-#include "frame/platform/dynamic_library.h"
+#include "kozsys1/memory/system_status.h"
+#include "kozsys1/platform/dos_name.h"
+#include "kozsys1/platform/drives.h"
+#include "kozsys1/platform/dynamic_library.h"
 #include "system/disk.h"
 #include "system/path.h"
 #include "system/plugin_interface.h"

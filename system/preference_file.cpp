@@ -1,8 +1,8 @@
 #include "system/preference_file.h"
 
-#include "frame/companion/system_status.h"
-#include "frame/platform/dos_name.h"
-#include "frame/platform/drives.h"
+#include "kozsys1/memory/system_status.h"
+#include "kozsys1/platform/dos_name.h"
+#include "kozsys1/platform/drives.h"
 #include "system/disk.h"
 #include "system/path.h"
 #include "system/profile.h"

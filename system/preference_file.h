@@ -10,7 +10,7 @@
 // that negative values written with PUTINT read back.
 #pragma once
 
-#include "frame/core/types.h"
+#include "kozsys1/core/types.h"
 
 class TDISK;
 class TPATH;

@@ -1,7 +1,7 @@
 #include "system/profile.h"
 
-#include "frame/platform/dos_name.h"
-#include "frame/platform/file_io.h"
+#include "kozsys1/platform/dos_name.h"
+#include "kozsys1/platform/file_io.h"
 
 #include <cstdint>
 #include <cstring>

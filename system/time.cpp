@@ -1,6 +1,6 @@
 #include "system/time.h"
 
-#include "frame/platform/clock.h"
+#include "kozsys1/platform/clock.h"
 
 #include <ctime>
 

@@ -6,7 +6,7 @@
 // comes from the framework's monotonic millisecond clock.
 #pragma once
 
-#include "frame/core/types.h"
+#include "kozsys1/core/types.h"
 
 #include <cstdint>
 

@@ -19,7 +19,7 @@
 //   token. Derived classes change the token only through the helpers below.
 #pragma once
 
-#include "frame/companion/memblock.h"
+#include "kozsys1/memory/memblock.h"
 
 class TPARSE : public TKOZLIBCLASS {
 public:

@@ -1,6 +1,6 @@
 // The metafile player of the RTF reader: the companion's drawing layer plays
 // the metafile onto a white bitmap and converts it to the packed 8-bit form.
-#include "frame/picture/metafile_picture.h"
+#include "kozsys1/picture/metafile_picture.h"
 #include "text/rtf_picture.h"
 
 namespace koz {

@@ -8,7 +8,7 @@
 // directory can take its place.
 #pragma once
 
-#include "frame/companion/memblock.h"
+#include "kozsys1/memory/memblock.h"
 
 #include <cstddef>
 #include <cstdint>

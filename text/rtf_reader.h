@@ -49,7 +49,7 @@
 //   there.
 #pragma once
 
-#include "frame/companion/memblock.h"
+#include "kozsys1/memory/memblock.h"
 #include "text/token.h"
 
 #include <cstdint>

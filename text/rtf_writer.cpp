@@ -1,6 +1,6 @@
 #include "text/rtf_writer.h"
 
-#include "frame/core/byte_order.h"
+#include "kozsys1/core/byte_order.h"
 
 #include <cstdarg>
 #include <cstdio>

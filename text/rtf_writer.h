@@ -17,7 +17,7 @@
 //   use such numbers for tokens of their own.
 #pragma once
 
-#include "frame/companion/memblock.h"
+#include "kozsys1/memory/memblock.h"
 #include "text/token.h"
 
 class TEXPORTRTF : public TKOZLIBCLASS {

@@ -8,7 +8,7 @@
 // them, so an application may use such numbers for tokens of its own.
 #pragma once
 
-#include "frame/core/types.h"
+#include "kozsys1/core/types.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 
 #include <kozsys1.h>
 
-#include "frame/draw/png_io.h"
-#include "frame/window/screen.h"
+#include "kozsys1/draw/png_io.h"
+#include "kozsys1/window/screen.h"
 
 #include <cstdlib>
 #include <string>

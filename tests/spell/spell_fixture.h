@@ -5,7 +5,7 @@
 
 #include <kozsys2.h>
 
-#include "frame/platform/drives.h"
+#include "kozsys1/platform/drives.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,282 @@
+#include "kozsys1/draw/bmp_codec.h"
+
+#include <algorithm>
+
+namespace koz {
+
+namespace {
+
+struct Header {
+    std::uint32_t size { 0 };
+    std::int64_t width { 0 };
+    std::int64_t height { 0 };
+    int bits { 0 };
+    std::uint32_t compression { 0 };
+    std::uint32_t image_size { 0 };
+    std::uint32_t colours_used { 0 };
+    std::uint32_t masks[3] { 0, 0, 0 };
+    bool has_masks { false };
+};
+
+constexpr std::uint32_t bi_rgb = 0;
+constexpr std::uint32_t bi_rle8 = 1;
+constexpr std::uint32_t bi_rle4 = 2;
+constexpr std::uint32_t bi_bitfields = 3;
+
+int mask_shift(std::uint32_t mask)
+{
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+// The 8-bit value of a masked channel, scaled from its own width.
+int masked_channel(std::uint32_t value, std::uint32_t mask)
+{
+    if (!mask)
+        return 0;
+    int shift = mask_shift(mask);
+    std::uint32_t field = (value & mask) >> shift;
+    std::uint32_t max = mask >> shift;
+    return static_cast<int>((field * 255 + max / 2) / max);
+}
+
+bool decode_rle(const std::uint8_t *p, std::size_t n, bool four, Bitmap &out, bool bottom_up)
+{
+    int x = 0;
+    int y = 0; // counted from the first stored row
+    int w = out.width();
+    int h = out.height();
+    auto put = [&](int index) {
+        if (x < w && y < h)
+            out.set_index(x, bottom_up ? h - 1 - y : y, index);
+        ++x;
+    };
+    std::size_t at = 0;
+    while (at + 1 < n) {
+        int count = p[at];
+        int value = p[at + 1];
+        at += 2;
+        if (count > 0) {
+            for (int i = 0; i < count; ++i)
+                put(four ? ((i & 1) ? (value & 0x0F) : (value >> 4)) : value);
+            continue;
+        }
+        if (value == 0) { // end of line
+            x = 0;
+            ++y;
+        } else if (value == 1) { // end of picture
+            return true;
+        } else if (value == 2) { // delta
+            if (at + 1 >= n)
+                return false;
+            x += p[at];
+            y += p[at + 1];
+            at += 2;
+        } else { // absolute run, padded to 16 bits
+            std::size_t bytes = four ? (static_cast<std::size_t>(value) + 1) / 2 : static_cast<std::size_t>(value);
+            if (at + bytes > n)
+                return false;
+            for (int i = 0; i < value; ++i)
+                put(four ? ((i & 1) ? (p[at + i / 2] & 0x0F) : (p[at + i / 2] >> 4)) : p[at + i]);
+            at += (bytes + 1) & ~std::size_t(1);
+        }
+        if (y >= h)
+            return true;
+    }
+    return true;
+}
+
+} // namespace
+
+bool read_bmp(const std::uint8_t *data, std::size_t size, Bitmap &out)
+{
+    out = Bitmap();
+    if (!data)
+        return false;
+    std::size_t base = 0; // where the information header starts
+    std::size_t bits_offset = 0;
+    bool have_offset = false;
+    if (size >= 14 && data[0] == 'B' && data[1] == 'M') {
+        bits_offset = le32(data + 10);
+        have_offset = true;
+        base = 14;
+    }
+    if (size < base + 12)
+        return false;
+    Header h;
+    h.size = le32(data + base);
+    if (h.size == 12) {
+        h.width = le16(data + base + 4);
+        h.height = le16(data + base + 6);
+        if (le16(data + base + 8) != 1)
+            return false;
+        h.bits = le16(data + base + 10);
+    } else if (h.size == 40 || h.size == 52 || h.size == 56 || h.size == 108 || h.size == 124) {
+        if (size < base + h.size)
+            return false;
+        const std::uint8_t *p = data + base;
+        h.width = static_cast<std::int32_t>(le32(p + 4));
+        h.height = static_cast<std::int32_t>(le32(p + 8));
+        if (le16(p + 12) != 1)
+            return false;
+        h.bits = le16(p + 14);
+        h.compression = le32(p + 16);
+        h.image_size = le32(p + 20);
+        h.colours_used = le32(p + 32);
+        if (h.size >= 52) {
+            h.masks[0] = le32(p + 40);
+            h.masks[1] = le32(p + 44);
+            h.masks[2] = le32(p + 48);
+            h.has_masks = true;
+        }
+    } else {
+        return false;
+    }
+    bool top_down = h.height < 0;
+    std::int64_t height = top_down ? -h.height : h.height;
+    if (h.width <= 0 || height <= 0 || h.width > max_bitmap_side || height > max_bitmap_side)
+        return false;
+    std::size_t table_at = base + h.size;
+    if (h.compression == bi_bitfields && !h.has_masks) {
+        if (size < table_at + 12)
+            return false;
+        h.masks[0] = le32(data + table_at);
+        h.masks[1] = le32(data + table_at + 4);
+        h.masks[2] = le32(data + table_at + 8);
+        table_at += 12;
+    }
+    bool indexed = h.bits == 1 || h.bits == 4 || h.bits == 8;
+    if (!indexed && h.bits != 16 && h.bits != 24 && h.bits != 32)
+        return false;
+    if (h.compression == bi_rle8 && h.bits != 8)
+        return false;
+    if (h.compression == bi_rle4 && h.bits != 4)
+        return false;
+    if (h.compression == bi_bitfields && h.bits != 16 && h.bits != 32)
+        return false;
+    if (h.compression > bi_bitfields)
+        return false;
+    std::vector<std::uint32_t> palette;
+    if (indexed) {
+        std::uint32_t count = h.colours_used ? h.colours_used : (1u << h.bits);
+        if (count > 256)
+            return false;
+        std::size_t entry = h.size == 12 ? 3 : 4;
+        if (table_at + count * entry > size)
+            return false;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint8_t *e = data + table_at + i * entry;
+            palette.push_back(rgb(e[2], e[1], e[0]));
+        }
+        // Indices past a short table show black, like the platform.
+        palette.resize(std::size_t(1) << h.bits, black);
+        if (!have_offset)
+            bits_offset = table_at + count * entry;
+    } else if (!have_offset) {
+        bits_offset = table_at;
+    }
+    if (bits_offset > size || bits_offset < base + h.size)
+        return false;
+    int w = static_cast<int>(h.width);
+    int hh = static_cast<int>(height);
+    int out_bits = h.bits == 16 ? 24 : h.bits;
+    Bitmap bitmap(w, hh, out_bits);
+    if (bitmap.empty())
+        return false;
+    if (indexed)
+        bitmap.set_palette(palette);
+    const std::uint8_t *bits = data + bits_offset;
+    std::size_t available = size - bits_offset;
+    if (h.compression == bi_rle8 || h.compression == bi_rle4) {
+        if (top_down)
+            return false; // compressed pictures are always bottom-up
+        std::size_t n = h.image_size ? std::min<std::size_t>(h.image_size, available) : available;
+        if (!decode_rle(bits, n, h.compression == bi_rle4, bitmap, true))
+            return false;
+        out = std::move(bitmap);
+        return true;
+    }
+    std::size_t stride = Bitmap::stride_for(w, h.bits);
+    if (stride * static_cast<std::size_t>(hh) > available)
+        return false;
+    std::uint32_t masks[3] = { h.masks[0], h.masks[1], h.masks[2] };
+    if (h.compression != bi_bitfields) {
+        if (h.bits == 16) {
+            masks[0] = 0x7C00;
+            masks[1] = 0x03E0;
+            masks[2] = 0x001F;
+        } else {
+            masks[0] = 0x00FF0000;
+            masks[1] = 0x0000FF00;
+            masks[2] = 0x000000FF;
+        }
+    }
+    for (int y = 0; y < hh; ++y) {
+        const std::uint8_t *src = bits + stride * static_cast<std::size_t>(top_down ? y : hh - 1 - y);
+        if (h.bits == 16 || (h.bits == 32 && h.compression == bi_bitfields)) {
+            for (int x = 0; x < w; ++x) {
+                std::uint32_t v = h.bits == 16 ? le16(src + x * 2) : le32(src + x * 4);
+                bitmap.set_pixel(x, y, rgb(masked_channel(v, masks[0]), masked_channel(v, masks[1]), masked_channel(v, masks[2])));
+            }
+        } else if (h.bits == 32) {
+            for (int x = 0; x < w; ++x)
+                bitmap.row32(y)[x] = le32(src + x * 4) & 0xFFFFFF;
+        } else {
+            std::copy_n(src, stride, bitmap.row(y));
+        }
+    }
+    out = std::move(bitmap);
+    return true;
+}
+
+std::vector<std::uint8_t> write_bmp(const Bitmap &bitmap)
+{
+    std::vector<std::uint8_t> out;
+    if (bitmap.empty())
+        return out;
+    int bits = bitmap.bit_count();
+    std::size_t colours = bits <= 8 ? bitmap.palette().size() : 0;
+    std::size_t stride = bitmap.stride();
+    std::uint32_t offset = static_cast<std::uint32_t>(14 + 40 + colours * 4);
+    std::uint32_t image = static_cast<std::uint32_t>(stride * static_cast<std::size_t>(bitmap.height()));
+    out.reserve(offset + image);
+    out.push_back('B');
+    out.push_back('M');
+    put32(out, offset + image);
+    put32(out, 0);
+    put32(out, offset);
+    put32(out, 40);
+    put32(out, static_cast<std::uint32_t>(bitmap.width()));
+    put32(out, static_cast<std::uint32_t>(bitmap.height()));
+    put16(out, 1);
+    put16(out, static_cast<std::uint32_t>(bits));
+    put32(out, bi_rgb);
+    put32(out, image);
+    put32(out, 0);
+    put32(out, 0);
+    put32(out, colours == (std::size_t(1) << bits) || bits > 8 ? 0 : static_cast<std::uint32_t>(colours));
+    put32(out, 0);
+    for (std::size_t i = 0; i < colours; ++i) {
+        std::uint32_t c = bitmap.palette()[i];
+        out.push_back(static_cast<std::uint8_t>(blue_of(c)));
+        out.push_back(static_cast<std::uint8_t>(green_of(c)));
+        out.push_back(static_cast<std::uint8_t>(red_of(c)));
+        out.push_back(0);
+    }
+    for (int y = bitmap.height() - 1; y >= 0; --y) {
+        const std::uint8_t *row = bitmap.row(y);
+        if (bits == 32) {
+            for (int x = 0; x < bitmap.width(); ++x)
+                put32(out, bitmap.row32(y)[x] & 0xFFFFFF);
+        } else {
+            out.insert(out.end(), row, row + stride);
+        }
+    }
+    return out;
+}
+
+} // namespace koz

@@ -1,0 +1,767 @@
+#include "kozsys1/draw/metafile_player.h"
+
+#include "kozsys1/draw/bmp_codec.h"
+#include "kozsys1/draw/font_engine.h"
+#include "kozsys1/draw/painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace koz {
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+// Reads the parameters of one record; every read past its end fails.
+class Params {
+public:
+    Params(const std::uint8_t *p, std::size_t n)
+        : m_p(p)
+        , m_n(n)
+    {
+    }
+    bool ok() const { return m_ok; }
+    std::size_t left() const { return m_at <= m_n ? m_n - m_at : 0; }
+    const std::uint8_t *here() const { return m_p + std::min(m_at, m_n); }
+    int s16()
+    {
+        if (m_at + 2 > m_n) {
+            m_ok = false;
+            return 0;
+        }
+        int v = static_cast<std::int16_t>(le16(m_p + m_at));
+        m_at += 2;
+        return v;
+    }
+    std::uint32_t u32()
+    {
+        if (m_at + 4 > m_n) {
+            m_ok = false;
+            return 0;
+        }
+        std::uint32_t v = le32(m_p + m_at);
+        m_at += 4;
+        return v;
+    }
+    void skip(std::size_t bytes)
+    {
+        if (m_at + bytes > m_n)
+            m_ok = false;
+        m_at = std::min(m_n, m_at + bytes);
+    }
+
+private:
+    const std::uint8_t *m_p;
+    std::size_t m_n;
+    std::size_t m_at { 0 };
+    bool m_ok { true };
+};
+
+enum class ObjectKind { none, pen, brush, font, other };
+
+struct Object {
+    ObjectKind kind { ObjectKind::none };
+    int style { 0 };
+    int width { 0 };
+    std::uint32_t colour { 0 };
+    int hatch { 0 };
+    // Fonts.
+    int height { 0 };
+    int weight { 400 };
+    bool italic { false };
+    bool underline { false };
+    std::string face;
+};
+
+Object make_object(ObjectKind kind, std::uint32_t colour)
+{
+    Object o;
+    o.kind = kind;
+    o.colour = colour;
+    return o;
+}
+
+struct State {
+    int map_mode { 8 };
+    int wox { 0 }, woy { 0 }, wex { 1 }, wey { 1 };
+    int vox { 0 }, voy { 0 }, vex { 1 }, vey { 1 };
+    Object pen = make_object(ObjectKind::pen, black);
+    Object brush = make_object(ObjectKind::brush, white);
+    Object font = make_object(ObjectKind::font, black);
+    std::uint32_t text_colour { black };
+    std::uint32_t back_colour { white };
+    int back_mode { 2 }; // opaque
+    int fill_mode { 1 }; // alternate
+    int rop2 { 13 }; // copy pen
+    int text_align { 0 };
+    int cx { 0 }, cy { 0 }; // the current position, logical
+    Rect clip;
+};
+
+std::uint32_t colour_ref(std::uint32_t ref) { return rgb(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF); }
+
+class Player {
+public:
+    Player(Bitmap &out, int map_mode)
+        : m_painter(out)
+    {
+        m_state.map_mode = map_mode;
+        m_state.vex = out.width();
+        m_state.vey = out.height();
+        m_state.clip = { 0, 0, out.width(), out.height() };
+    }
+
+    void set_window_default(int left, int top, int right, int bottom)
+    {
+        if (right == left || bottom == top)
+            return;
+        m_state.wox = left;
+        m_state.woy = top;
+        m_state.wex = right - left;
+        m_state.wey = bottom - top;
+    }
+
+    // False ends the playback (the end record, or a damaged record).
+    bool record(int function, Params &p);
+
+private:
+    // Logical to device coordinates.
+    double scale_x() const
+    {
+        switch (m_state.map_mode) {
+        case 1: return 1.0;
+        case 2: return 96.0 / 254.0;
+        case 3: return 96.0 / 2540.0;
+        case 4: return 96.0 / 100.0;
+        case 5: return 96.0 / 1000.0;
+        case 6: return 96.0 / 1440.0;
+        default: break;
+        }
+        double sx = m_state.wex ? static_cast<double>(m_state.vex) / m_state.wex : 1.0;
+        if (m_state.map_mode == 7) {
+            double sy = m_state.wey ? static_cast<double>(m_state.vey) / m_state.wey : 1.0;
+            double m = std::min(std::fabs(sx), std::fabs(sy));
+            return sx < 0 ? -m : m;
+        }
+        return sx;
+    }
+    double scale_y() const
+    {
+        if (m_state.map_mode >= 2 && m_state.map_mode <= 6)
+            return -scale_x();
+        double sy = m_state.wey ? static_cast<double>(m_state.vey) / m_state.wey : 1.0;
+        if (m_state.map_mode == 7) {
+            double sx = m_state.wex ? static_cast<double>(m_state.vex) / m_state.wex : 1.0;
+            double m = std::min(std::fabs(sx), std::fabs(sy));
+            return sy < 0 ? -m : m;
+        }
+        return m_state.map_mode == 1 ? 1.0 : sy;
+    }
+    int dx(double x) const
+    {
+        double v = (x - m_state.wox) * scale_x() + m_state.vox;
+        return static_cast<int>(std::lround(std::clamp(v, -1e6, 1e6)));
+    }
+    int dy(double y) const
+    {
+        double v = (y - m_state.woy) * scale_y() + m_state.voy;
+        return static_cast<int>(std::lround(std::clamp(v, -1e6, 1e6)));
+    }
+    PointI dev(int x, int y) const { return { dx(x), dy(y) }; }
+    Rect dev_rect(int left, int top, int right, int bottom) const { return Rect::from_corners(dx(left), dy(top), dx(right), dy(bottom)); }
+    int dev_width(int w) const { return std::max(1, static_cast<int>(std::lround(std::min(1000.0, std::fabs(w * scale_x()))))); }
+
+    bool set_op()
+    {
+        m_painter.set_pattern(nullptr);
+        switch (m_state.rop2) {
+        case 11: return false; // no operation
+        case 6: m_painter.set_op(RasterOp::invert); break;
+        case 7: m_painter.set_op(RasterOp::xor_colour); break;
+        case 10: m_painter.set_op(RasterOp::not_xor_colour); break;
+        case 9: m_painter.set_op(RasterOp::and_colour); break;
+        case 15: m_painter.set_op(RasterOp::merge); break;
+        default: m_painter.set_op(RasterOp::copy); break;
+        }
+        Region clip(m_state.clip);
+        m_painter.set_clip(clip);
+        return true;
+    }
+    std::uint32_t rop_colour(std::uint32_t c) const { return m_state.rop2 == 1 ? black : m_state.rop2 == 16 ? white : c; }
+    bool pen_visible() const { return m_state.pen.style != 5; }
+    bool brush_visible() const { return m_state.brush.style != 1; }
+    int pen_width() const { return m_state.pen.width <= 1 ? 1 : dev_width(m_state.pen.width); }
+
+    // Sets the brush's hatch pattern, if any, and returns its colour.
+    std::uint32_t brush_colour()
+    {
+        static const std::array<Pattern, 6> hatches = { Pattern { { 0, 0, 0, 0xFF, 0, 0, 0, 0 } },
+            Pattern { { 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08 } }, Pattern { { 0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01 } },
+            Pattern { { 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80 } }, Pattern { { 0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08, 0x08 } },
+            Pattern { { 0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81 } } };
+        if (m_state.brush.style == 2) {
+            int h = std::clamp(m_state.brush.hatch, 0, 5);
+            m_painter.set_pattern(&hatches[static_cast<std::size_t>(h)]);
+        } else {
+            m_painter.set_pattern(nullptr);
+        }
+        if (m_state.brush.style == 3 || m_state.brush.style == 5)
+            return rgb(128, 128, 128);
+        return rop_colour(m_state.brush.colour);
+    }
+
+    void figure(const std::vector<PointI> &points, bool closed, bool fill)
+    {
+        if (!set_op())
+            return;
+        if (fill && closed && brush_visible())
+            m_painter.polygon_fill(points, brush_colour(), m_state.fill_mode == 2 ? FillRule::winding : FillRule::even_odd);
+        m_painter.set_pattern(nullptr);
+        if (pen_visible())
+            m_painter.polyline(points, closed, rop_colour(m_state.pen.colour), pen_width());
+    }
+
+    void rectangle(const Rect &r)
+    {
+        if (!set_op() || r.empty())
+            return;
+        if (brush_visible())
+            m_painter.fill_rect(r, brush_colour());
+        m_painter.set_pattern(nullptr);
+        if (pen_visible())
+            m_painter.rect_outline(r, rop_colour(m_state.pen.colour), pen_width());
+    }
+
+    void ellipse(const Rect &r)
+    {
+        if (!set_op() || r.empty())
+            return;
+        if (brush_visible())
+            m_painter.ellipse_fill(r, brush_colour());
+        m_painter.set_pattern(nullptr);
+        if (pen_visible())
+            m_painter.ellipse_outline(r, rop_colour(m_state.pen.colour), pen_width());
+    }
+
+    // Points along the ellipse in r from the ray through start to the ray
+    // through end, counter-clockwise as on the screen.
+    static std::vector<PointI> arc_points(const Rect &r, PointI start, PointI end)
+    {
+        double cx = r.x + r.w / 2.0;
+        double cy = r.y + r.h / 2.0;
+        double a = r.w / 2.0;
+        double b = r.h / 2.0;
+        double t0 = std::atan2(-(start.y - cy) * a, (start.x - cx) * b);
+        double t1 = std::atan2(-(end.y - cy) * a, (end.x - cx) * b);
+        if (t1 <= t0)
+            t1 += 2 * pi;
+        int steps = std::clamp(static_cast<int>((a + b) * (t1 - t0) / 4), 4, 1024);
+        std::vector<PointI> points;
+        for (int i = 0; i <= steps; ++i) {
+            double t = t0 + (t1 - t0) * i / steps;
+            points.push_back({ static_cast<int>(std::lround(cx + a * std::cos(t))), static_cast<int>(std::lround(cy - b * std::sin(t))) });
+        }
+        return points;
+    }
+
+    bool read_points(Params &p, int count, std::vector<PointI> &out)
+    {
+        if (count < 0 || static_cast<std::size_t>(count) * 4 > p.left())
+            return false;
+        for (int i = 0; i < count; ++i) {
+            int x = p.s16();
+            int y = p.s16();
+            out.push_back(dev(x, y));
+        }
+        return p.ok();
+    }
+
+    void draw_text(int x, int y, const std::string &s)
+    {
+        if (s.empty() || !set_op())
+            return;
+        const Object &f = m_state.font;
+        int pixels = f.height == 0 ? 16 : std::abs(static_cast<int>(std::lround(f.height * scale_y())));
+        pixels = std::clamp(pixels, 1, 500);
+        unsigned style = 0;
+        if (f.weight >= 600)
+            style |= font_bold;
+        if (f.italic)
+            style |= font_italic;
+        if (f.underline)
+            style |= font_underline;
+        auto font = find_font(f.face.empty() ? "Arial" : f.face.c_str(), std::max(1L, (pixels * 72L + 48) / 96), style);
+        int w = font->text_width(s.c_str(), static_cast<long>(s.size()));
+        PointI at = dev(x, y);
+        int align = m_state.text_align;
+        if ((align & 6) == 6)
+            at.x -= w / 2;
+        else if (align & 2)
+            at.x -= w;
+        if ((align & 24) == 24)
+            at.y -= font->ascent();
+        else if (align & 8)
+            at.y -= font->line_height();
+        if (m_state.back_mode == 2) {
+            m_painter.set_op(RasterOp::copy);
+            m_painter.fill_rect({ at.x, at.y, w, font->line_height() }, m_state.back_colour);
+            set_op();
+        }
+        font->draw(m_painter, s.c_str(), static_cast<long>(s.size()), at.x, at.y, m_state.text_colour);
+    }
+
+    bool dib(Params &p, std::uint32_t rop, Rect src, bool src_from_bottom, const Rect &dst)
+    {
+        Bitmap bitmap;
+        if (!read_bmp(p.here(), p.left(), bitmap))
+            return true; // a bitmap that does not read draws nothing
+        if (src.w == 0 || src.h == 0)
+            src = { 0, 0, bitmap.width(), bitmap.height() };
+        if (src.w < 0) {
+            src.x += src.w;
+            src.w = -src.w;
+        }
+        if (src.h < 0) {
+            src.y += src.h;
+            src.h = -src.h;
+        }
+        if (src_from_bottom)
+            src.y = bitmap.height() - src.y - src.h;
+        BlitOp op = BlitOp::copy;
+        switch (rop) {
+        case 0x008800C6: op = BlitOp::and_source; break;
+        case 0x00EE0086: op = BlitOp::or_source; break;
+        case 0x00660046: op = BlitOp::xor_source; break;
+        case 0x00330008: op = BlitOp::not_copy; break;
+        case 0x00BB0226: op = BlitOp::merge_not_source; break;
+        default: break;
+        }
+        m_painter.set_op(RasterOp::copy);
+        m_painter.set_pattern(nullptr);
+        m_painter.set_clip(Region(m_state.clip));
+        m_painter.blit(bitmap, src, dst, op);
+        return true;
+    }
+
+    Object *object(int index)
+    {
+        if (index < 0 || static_cast<std::size_t>(index) >= m_objects.size()
+            || m_objects[static_cast<std::size_t>(index)].kind == ObjectKind::none)
+            return nullptr;
+        return &m_objects[static_cast<std::size_t>(index)];
+    }
+
+    void create(const Object &o)
+    {
+        for (Object &slot : m_objects)
+            if (slot.kind == ObjectKind::none) {
+                slot = o;
+                return;
+            }
+        if (m_objects.size() < 65535)
+            m_objects.push_back(o);
+    }
+
+    Painter m_painter;
+    State m_state;
+    std::vector<State> m_saved;
+    std::vector<Object> m_objects;
+};
+
+bool Player::record(int function, Params &p)
+{
+    State &s = m_state;
+    switch (function) {
+    case 0x0000: return false;
+    case 0x020B:
+        s.woy = p.s16();
+        s.wox = p.s16();
+        break;
+    case 0x020C:
+        s.wey = p.s16();
+        s.wex = p.s16();
+        break;
+    case 0x020D:
+        s.voy = p.s16();
+        s.vox = p.s16();
+        break;
+    case 0x020E:
+        s.vey = p.s16();
+        s.vex = p.s16();
+        break;
+    case 0x0211: { // offset the window origin
+        int y = p.s16();
+        s.wox += p.s16();
+        s.woy += y;
+        break;
+    }
+    case 0x0103: {
+        int mode = p.s16();
+        s.map_mode = mode >= 1 && mode <= 8 ? mode : 8;
+        break;
+    }
+    case 0x0201: s.back_colour = colour_ref(p.u32()); break;
+    case 0x0102: s.back_mode = p.s16(); break;
+    case 0x0209: s.text_colour = colour_ref(p.u32()); break;
+    case 0x0106: s.fill_mode = p.s16(); break;
+    case 0x0104: s.rop2 = p.s16(); break;
+    case 0x012E: s.text_align = p.s16(); break;
+    case 0x02FA: { // pen
+        Object o = make_object(ObjectKind::pen, black);
+        o.style = p.s16() & 0xFF;
+        o.width = p.s16();
+        p.s16();
+        o.colour = colour_ref(p.u32());
+        if (p.ok())
+            create(o);
+        break;
+    }
+    case 0x02FC: { // brush
+        Object o = make_object(ObjectKind::brush, black);
+        o.style = p.s16();
+        o.colour = colour_ref(p.u32());
+        o.hatch = p.s16();
+        if (p.ok())
+            create(o);
+        break;
+    }
+    case 0x02FB: { // font
+        Object o = make_object(ObjectKind::font, black);
+        o.height = p.s16();
+        p.s16(); // width
+        p.s16(); // escapement
+        p.s16(); // orientation
+        o.weight = p.s16();
+        int italic_underline = p.s16();
+        o.italic = (italic_underline & 0xFF) != 0;
+        o.underline = (italic_underline >> 8) != 0;
+        p.skip(6); // strike out, character set and the rest of the flags
+        if (!p.ok())
+            return false;
+        for (std::size_t i = 0; i < 32 && i < p.left(); ++i) {
+            char c = static_cast<char>(p.here()[i]);
+            if (!c)
+                break;
+            o.face += c;
+        }
+        create(o);
+        break;
+    }
+    case 0x00F7: // palette
+    case 0x01F9: // pattern brush
+    case 0x0142: // DIB pattern brush
+    case 0x06FF: { // region
+        Object o = make_object(function == 0x0142 || function == 0x01F9 ? ObjectKind::brush : ObjectKind::other, black);
+        o.style = 3;
+        o.colour = rgb(128, 128, 128);
+        create(o);
+        break;
+    }
+    case 0x012D: { // select
+        Object *o = object(p.s16());
+        if (o && o->kind == ObjectKind::pen)
+            s.pen = *o;
+        else if (o && o->kind == ObjectKind::brush)
+            s.brush = *o;
+        else if (o && o->kind == ObjectKind::font)
+            s.font = *o;
+        break;
+    }
+    case 0x01F0: { // delete
+        if (Object *o = object(p.s16()))
+            *o = Object();
+        break;
+    }
+    case 0x0214:
+        s.cy = p.s16();
+        s.cx = p.s16();
+        break;
+    case 0x0213: {
+        int y = p.s16();
+        int x = p.s16();
+        if (!p.ok())
+            return false;
+        if (set_op() && pen_visible())
+            m_painter.line(dx(s.cx), dy(s.cy), dx(x), dy(y), rop_colour(s.pen.colour), pen_width());
+        s.cx = x;
+        s.cy = y;
+        break;
+    }
+    case 0x041F: { // pixel
+        std::uint32_t c = colour_ref(p.u32());
+        int y = p.s16();
+        int x = p.s16();
+        if (p.ok() && set_op())
+            m_painter.set_pixel(dx(x), dy(y), c);
+        break;
+    }
+    case 0x041B:
+    case 0x0418: {
+        int bottom = p.s16();
+        int right = p.s16();
+        int top = p.s16();
+        int left = p.s16();
+        if (!p.ok())
+            return false;
+        Rect r = dev_rect(left, top, right, bottom);
+        if (function == 0x041B)
+            rectangle(r);
+        else
+            ellipse(r);
+        break;
+    }
+    case 0x061C: { // rounded rectangle
+        int eh = p.s16();
+        int ew = p.s16();
+        int bottom = p.s16();
+        int right = p.s16();
+        int top = p.s16();
+        int left = p.s16();
+        if (!p.ok())
+            return false;
+        Rect r = dev_rect(left, top, right, bottom);
+        int cw = std::min(r.w, std::abs(static_cast<int>(std::lround(ew * scale_x()))));
+        int ch = std::min(r.h, std::abs(static_cast<int>(std::lround(eh * scale_y()))));
+        if (cw < 2 || ch < 2) {
+            rectangle(r);
+            break;
+        }
+        // The outline: four quarter arcs joined by the straight edges.
+        std::vector<PointI> points;
+        auto quarter = [&](int x, int y, PointI a, PointI b) {
+            auto arc = arc_points({ x, y, cw, ch }, a, b);
+            points.insert(points.end(), arc.begin(), arc.end());
+        };
+        int r1 = r.right() - 1;
+        int b1 = r.bottom() - 1;
+        quarter(r1 - cw + 1, r.y, { r1 + 1, r.y + ch / 2 }, { r1 - cw / 2, r.y - 1 });
+        quarter(r.x, r.y, { r.x + cw / 2, r.y - 1 }, { r.x - 1, r.y + ch / 2 });
+        quarter(r.x, b1 - ch + 1, { r.x - 1, b1 - ch / 2 }, { r.x + cw / 2, b1 + 1 });
+        quarter(r1 - cw + 1, b1 - ch + 1, { r1 - cw / 2, b1 + 1 }, { r1 + 1, b1 - ch / 2 });
+        figure(points, true, true);
+        break;
+    }
+    case 0x0817:
+    case 0x081A:
+    case 0x0830: { // arc, pie, chord
+        int ye = p.s16();
+        int xe = p.s16();
+        int ys = p.s16();
+        int xs = p.s16();
+        int bottom = p.s16();
+        int right = p.s16();
+        int top = p.s16();
+        int left = p.s16();
+        if (!p.ok())
+            return false;
+        Rect r = dev_rect(left, top, right, bottom);
+        if (r.empty())
+            break;
+        std::vector<PointI> points = arc_points(r, dev(xs, ys), dev(xe, ye));
+        if (function == 0x081A)
+            points.push_back({ r.x + r.w / 2, r.y + r.h / 2 });
+        figure(points, function != 0x0817, function != 0x0817);
+        break;
+    }
+    case 0x0325:
+    case 0x0324: {
+        int count = p.s16();
+        std::vector<PointI> points;
+        if (!read_points(p, count, points))
+            return false;
+        figure(points, function == 0x0324, function == 0x0324);
+        break;
+    }
+    case 0x0538: { // poly-polygon
+        int polygons = p.s16();
+        if (polygons < 0 || static_cast<std::size_t>(polygons) * 2 > p.left())
+            return false;
+        std::vector<int> counts;
+        counts.reserve(static_cast<std::size_t>(polygons));
+        for (int i = 0; i < polygons; ++i)
+            counts.push_back(p.s16());
+        std::vector<std::vector<PointI>> all;
+        for (int count : counts) {
+            std::vector<PointI> points;
+            if (!read_points(p, count, points))
+                return false;
+            all.push_back(std::move(points));
+        }
+        // Filled together (so holes stay holes), then outlined one by one.
+        if (set_op() && brush_visible() && !all.empty())
+            m_painter.polygons_fill(all, brush_colour(), s.fill_mode == 2 ? FillRule::winding : FillRule::even_odd);
+        m_painter.set_pattern(nullptr);
+        if (pen_visible())
+            for (const auto &poly : all)
+                m_painter.polyline(poly, true, rop_colour(s.pen.colour), pen_width());
+        break;
+    }
+    case 0x0521: { // text out
+        int count = p.s16();
+        if (count < 0 || static_cast<std::size_t>((count + 1) & ~1) + 4 > p.left())
+            return false;
+        std::string text(reinterpret_cast<const char *>(p.here()), static_cast<std::size_t>(count));
+        p.skip(static_cast<std::size_t>((count + 1) & ~1));
+        int y = p.s16();
+        int x = p.s16();
+        text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
+        draw_text(x, y, text);
+        break;
+    }
+    case 0x0A32: { // extended text out
+        int y = p.s16();
+        int x = p.s16();
+        int count = p.s16();
+        int options = p.s16();
+        if (options & 6) {
+            int left = p.s16();
+            int top = p.s16();
+            int right = p.s16();
+            int bottom = p.s16();
+            // An opaque rectangle is filled with the background colour.
+            if (p.ok() && (options & 2) && set_op()) {
+                m_painter.set_op(RasterOp::copy);
+                m_painter.fill_rect(dev_rect(left, top, right, bottom), s.back_colour);
+            }
+        }
+        if (!p.ok() || count < 0 || static_cast<std::size_t>(count) > p.left())
+            return false;
+        std::string text(reinterpret_cast<const char *>(p.here()), static_cast<std::size_t>(count));
+        text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
+        draw_text(x, y, text);
+        break;
+    }
+    case 0x0B41: { // DIBStretchBlt
+        std::uint32_t rop = p.u32();
+        int sh = p.s16();
+        int sw = p.s16();
+        int sy = p.s16();
+        int sx = p.s16();
+        int h = p.s16();
+        int w = p.s16();
+        int y = p.s16();
+        int x = p.s16();
+        if (!p.ok())
+            return false;
+        return dib(p, rop, { sx, sy, sw, sh }, false, dev_rect(x, y, x + w, y + h));
+    }
+    case 0x0F43: { // StretchDIBits
+        std::uint32_t rop = p.u32();
+        p.s16(); // colour use
+        int sh = p.s16();
+        int sw = p.s16();
+        int sy = p.s16();
+        int sx = p.s16();
+        int h = p.s16();
+        int w = p.s16();
+        int y = p.s16();
+        int x = p.s16();
+        if (!p.ok())
+            return false;
+        return dib(p, rop, { sx, sy, sw, sh }, true, dev_rect(x, y, x + w, y + h));
+    }
+    case 0x0940: { // DIBBitBlt
+        std::uint32_t rop = p.u32();
+        int sy = p.s16();
+        int sx = p.s16();
+        int h = p.s16();
+        int w = p.s16();
+        int y = p.s16();
+        int x = p.s16();
+        if (!p.ok())
+            return false;
+        return dib(p, rop, { sx, sy, w, h }, false, dev_rect(x, y, x + w, y + h));
+    }
+    case 0x0D33: { // SetDIBitsToDevice
+        p.s16(); // colour use
+        p.s16(); // scan count
+        p.s16(); // start scan
+        int sy = p.s16();
+        int sx = p.s16();
+        int h = p.s16();
+        int w = p.s16();
+        int y = p.s16();
+        int x = p.s16();
+        if (!p.ok())
+            return false;
+        PointI at = dev(x, y);
+        return dib(p, 0x00CC0020, { sx, sy, w, h }, true, { at.x, at.y, std::abs(w), std::abs(h) });
+    }
+    case 0x0416: { // intersect the clip rectangle
+        int bottom = p.s16();
+        int right = p.s16();
+        int top = p.s16();
+        int left = p.s16();
+        if (p.ok())
+            s.clip = intersect(s.clip, dev_rect(left, top, right, bottom));
+        break;
+    }
+    case 0x001E:
+        if (m_saved.size() < 1000)
+            m_saved.push_back(s);
+        break;
+    case 0x0127: {
+        int n = p.s16();
+        int pops = n < 0 ? -n : static_cast<int>(m_saved.size()) - n + 1;
+        for (int i = 0; i < pops && !m_saved.empty(); ++i) {
+            s = m_saved.back();
+            m_saved.pop_back();
+        }
+        break;
+    }
+    default: break;
+    }
+    return p.ok();
+}
+
+} // namespace
+
+MetafileResult play_metafile(const std::uint8_t *data, std::size_t size, int map_mode, int width, int height, Bitmap &out)
+{
+    out = Bitmap();
+    if (!data || width <= 0 || height <= 0 || width > max_bitmap_side || height > max_bitmap_side)
+        return MetafileResult::not_a_metafile;
+    std::size_t at = 0;
+    bool placeable = size >= 22 && le32(data) == 0x9AC6CDD7u;
+    int box[4] = { 0, 0, 0, 0 };
+    if (placeable) {
+        for (int i = 0; i < 4; ++i)
+            box[i] = static_cast<std::int16_t>(le16(data + 6 + i * 2));
+        at = 22;
+    }
+    if (size < at + 18)
+        return MetafileResult::not_a_metafile;
+    int type = le16(data + at);
+    int header_words = le16(data + at + 2);
+    if ((type != 1 && type != 2) || header_words != 9)
+        return MetafileResult::not_a_metafile;
+    out = Bitmap(width, height, 32);
+    if (out.empty())
+        return MetafileResult::not_a_metafile;
+    out.fill(white);
+    Player player(out, map_mode >= 1 && map_mode <= 8 ? map_mode : 8);
+    if (placeable)
+        player.set_window_default(box[0], box[1], box[2], box[3]);
+    at += 18;
+    while (at + 6 <= size) {
+        std::uint32_t words = le32(data + at);
+        int function = le16(data + at + 4);
+        if (words < 3 || words > (size - at) / 2)
+            return MetafileResult::truncated;
+        std::size_t bytes = static_cast<std::size_t>(words) * 2;
+        Params params(data + at + 6, bytes - 6);
+        if (function == 0)
+            return MetafileResult::played;
+        if (!player.record(function, params))
+            return MetafileResult::truncated;
+        at += bytes;
+    }
+    return MetafileResult::truncated;
+}
+
+} // namespace koz
