@@ -69,7 +69,8 @@ bool finish_read(png_image &image, Bitmap &out)
     Bitmap bitmap(static_cast<int>(image.width), static_cast<int>(image.height), 32);
     // A picture within the side limit can still pass the byte limit, and
     // then the bitmap is empty: nothing may be read into it.
-    if (bitmap.empty() || !png_image_finish_read(&image, nullptr, bitmap.bits().data(), static_cast<png_int_32>(bitmap.stride()), nullptr)) {
+    if (bitmap.empty()
+        || !png_image_finish_read(&image, nullptr, bitmap.bits().data(), static_cast<png_int_32>(bitmap.stride()), nullptr)) {
         png_image_free(&image);
         return false;
     }

@@ -39,10 +39,12 @@ struct ClipboardState {
     }
 };
 
+// Made once and never destroyed: the screen, itself a static object,
+// detaches its clipboard while the program ends, in any order.
 ClipboardState &state()
 {
-    static ClipboardState s;
-    return s;
+    static auto *s = new ClipboardState;
+    return *s;
 }
 
 char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }

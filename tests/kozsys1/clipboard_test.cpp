@@ -191,8 +191,7 @@ TEST(TextCodec, WindowsCodePageAndUtf8)
         const char *cp1252; // null: refused
     };
     const Case cases[] = {
-        { "plain", "plain" },
-        { "\xC3\xA9\xC3\xBF\xC2\xA0", "\xE9\xFF\xA0" }, // Latin-1 letters and the no-break space
+        { "plain", "plain" }, { "\xC3\xA9\xC3\xBF\xC2\xA0", "\xE9\xFF\xA0" }, // Latin-1 letters and the no-break space
         { "\xE2\x82\xAC\xE2\x80\x9C\xC5\x92\xE2\x84\xA2", "\x80\x93\x8C\x99" }, // euro, quote, OE, trade mark
         { "\xE2\x98\x83", nullptr }, // outside the code page
         { "\xC2\x81", nullptr }, // a C1 control the code page lacks
@@ -212,7 +211,10 @@ TEST(TextCodec, WindowsCodePageAndUtf8)
         EXPECT_EQ(cp1252_to_utf8(*got), c.utf8);
     }
     std::size_t refused = 0;
-    EXPECT_EQ(utf8_to_cp1252_lenient("a\xE2\x98\x83" "b\xFF", &refused), "ab");
+    EXPECT_EQ(utf8_to_cp1252_lenient("a\xE2\x98\x83"
+                                     "b\xFF",
+                  &refused),
+        "ab");
     EXPECT_EQ(refused, 2U);
     // Every byte of the code page goes there and back; the five unused
     // ones come out as the replacement character.
