@@ -3,10 +3,10 @@
 // services that the framework builds on.
 #pragma once
 
+#include "kozsys1/core/types.h"
 #include "kozsys1/memory/memblock.h"
 #include "kozsys1/memory/primitives.h"
 #include "kozsys1/memory/system_status.h"
-#include "kozsys1/core/types.h"
 #include "kozsys1/picture/font.h"
 #include "kozsys1/picture/metafile_picture.h"
 #include "kozsys1/picture/palette.h"

@@ -1,7 +1,7 @@
 #include "resource/resource_format.h"
 
-#include "kozsys1/memory/memblock.h"
 #include "kozsys1/core/byte_order.h"
+#include "kozsys1/memory/memblock.h"
 
 #include <cstring>
 

@@ -28,8 +28,8 @@
 // "Spelling".
 #pragma once
 
-#include "kozsys1/memory/memblock.h"
 #include "kozsys1/core/types.h"
+#include "kozsys1/memory/memblock.h"
 
 #include <array>
 #include <cstdint>

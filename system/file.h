@@ -24,8 +24,8 @@
 //   runs. The trailer is described in docs/formats/executable-trailer.md.
 #pragma once
 
-#include "kozsys1/memory/memblock.h"
 #include "kozsys1/core/types.h"
+#include "kozsys1/memory/memblock.h"
 #include "kozsys1/platform/file_io.h"
 
 #include <cstdint>

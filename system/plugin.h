@@ -15,8 +15,8 @@
 //   (pointer-sized entries rather than 16-bit module handles).
 #pragma once
 
-#include "kozsys1/memory/memblock.h"
 #include "kozsys1/core/types.h"
+#include "kozsys1/memory/memblock.h"
 
 class TDISK;
 class TPATH;

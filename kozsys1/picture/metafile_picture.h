@@ -5,9 +5,9 @@
 // table, the bits at offset 1080.
 #pragma once
 
-#include "kozsys1/memory/memblock.h"
 #include "kozsys1/core/types.h"
 #include "kozsys1/draw/metafile_player.h"
+#include "kozsys1/memory/memblock.h"
 
 #include <cstddef>
 #include <cstdint>

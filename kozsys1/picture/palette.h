@@ -10,9 +10,9 @@
 // A palette holds at most 65535 entries, the width of the count.
 #pragma once
 
+#include "kozsys1/core/types.h"
 #include "kozsys1/memory/memblock.h"
 #include "kozsys1/memory/primitives.h"
-#include "kozsys1/core/types.h"
 
 #include <cstdint>
 #include <vector>

@@ -25,10 +25,10 @@
 //   freeing the old one.
 #pragma once
 
-#include "kozsys1/memory/memblock.h"
-#include "kozsys1/memory/primitives.h"
 #include "kozsys1/core/types.h"
 #include "kozsys1/draw/bitmap.h"
+#include "kozsys1/memory/memblock.h"
+#include "kozsys1/memory/primitives.h"
 #include "kozsys1/picture/palette.h"
 
 #include <cstdint>

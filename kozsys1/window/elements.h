@@ -20,8 +20,8 @@
 //   centred) instead of stretching it.
 #pragma once
 
-#include "kozsys1/memory/primitives.h"
 #include "kozsys1/core/types.h"
+#include "kozsys1/memory/primitives.h"
 #include "kozsys1/picture/font.h"
 #include "kozsys1/picture/picture.h"
 #include "kozsys1/window/gdi.h"

@@ -20,9 +20,9 @@
 #pragma once
 
 #include "kozsys1/backend/backend.h"
+#include "kozsys1/core/types.h"
 #include "kozsys1/memory/memblock.h"
 #include "kozsys1/memory/primitives.h"
-#include "kozsys1/core/types.h"
 
 #include <cstdint>
 

@@ -36,9 +36,9 @@
 // * Angles other than 0 are drawn as 0.
 #pragma once
 
-#include "kozsys1/memory/primitives.h"
 #include "kozsys1/core/types.h"
 #include "kozsys1/draw/painter.h"
+#include "kozsys1/memory/primitives.h"
 #include "kozsys1/picture/font.h"
 #include "kozsys1/picture/picture.h"
 

@@ -44,9 +44,9 @@
 #pragma once
 
 #include "kozsys1/backend/backend.h"
-#include "kozsys1/memory/primitives.h"
 #include "kozsys1/core/types.h"
 #include "kozsys1/draw/geometry.h"
+#include "kozsys1/memory/primitives.h"
 #include "kozsys1/window/events.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+#include "golden.h"
 #include "kozsys1/window/elements.h"
 #include "kozsys1/window/gdi.h"
 #include "kozsys1/window/message_box_window.h"
@@ -5,7 +6,6 @@
 #include "kozsys1/window/system_colors.h"
 #include "kozsys1/window/test_driver.h"
 #include "kozsys1/window/window.h"
-#include "golden.h"
 
 #include <gtest/gtest.h>
 
