@@ -72,8 +72,8 @@ int main(int argc, char **argv)
     std::filesystem::create_directories(out, error);
     std::filesystem::path folder = std::filesystem::absolute(out, error);
     if (error || !std::filesystem::is_directory(folder)) {
-        std::fprintf(stderr, "tour: cannot create the output folder %s: %s\n", out.c_str(),
-            error ? error.message().c_str() : "not a folder");
+        std::fprintf(
+            stderr, "tour: cannot create the output folder %s: %s\n", out.c_str(), error ? error.message().c_str() : "not a folder");
         return 1;
     }
     Tour tour(folder.lexically_normal().string());
