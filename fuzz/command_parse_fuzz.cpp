@@ -22,7 +22,6 @@ struct Entry {
     long id;
 };
 
-
 bool same_ignoring_case(const std::string &a, const std::string &b)
 {
     if (a.size() != b.size())

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // Wildcard matching by dynamic programming: at[i][j] tells whether the first
 // i characters of the name match the first j of the pattern.
 bool table_match(const std::string &name, const std::string &pattern)

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 struct Evaluator {
     TCOMMANDPARSE parser;
     std::string story;

@@ -21,7 +21,6 @@ using namespace koz;
 
 constexpr long longest_entry_text = 126;
 
-
 // Walks the packed entries of a keyword or symbol table: a signed length
 // byte n, n bytes of text and zero, then a 32-bit id. Entries that would
 // reach past the table end the walk.
