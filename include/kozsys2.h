@@ -25,3 +25,4 @@
 #include "text/rtf_writer.h"
 #include "text/tagged_file_parse.h"
 #include "text/token.h"
+#include "windows/tracking_rect.h"
