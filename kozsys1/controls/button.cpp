@@ -341,7 +341,8 @@ void TBUTTON::paint_own()
     std::uint32_t ink = koz::look::colour(text_colour());
     if (!is_mark_kind()) {
         TWINDOW *owner = window()->GETPARENT();
-        std::uint32_t behind = koz::look::colour(owner && owner->has_back_color() ? owner->back_color() : koz::system_color(koz::COLOR_WINDOW));
+        std::uint32_t behind
+            = koz::look::colour(owner && owner->has_back_color() ? owner->back_color() : koz::system_color(koz::COLOR_WINDOW));
         bool is_default = m_kind == koz::ButtonKind::default_push;
         koz::look::push_button(p, all, back, behind, is_default, m_pressed);
         koz::Rect t = koz::look::centred_text_rect(f, s, n, all);

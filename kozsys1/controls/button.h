@@ -90,7 +90,10 @@ private:
     void paint_own();
     void paint_with_drawer(const TRECTANGLE &area);
     bool move_in_group(bool backwards);
-    bool is_mark_kind() const { return m_kind == koz::ButtonKind::check_box || m_kind == koz::ButtonKind::three_state || m_kind == koz::ButtonKind::radio; }
+    bool is_mark_kind() const
+    {
+        return m_kind == koz::ButtonKind::check_box || m_kind == koz::ButtonKind::three_state || m_kind == koz::ButtonKind::radio;
+    }
 
     koz::ButtonKind m_kind { koz::ButtonKind::push };
     std::string m_text;

@@ -223,10 +223,12 @@ bool TCONTROL::move_focus(bool backwards)
     // by its place in that order, wrapping round at the ends.
     TCONTROL *target = nullptr;
     if (!backwards) {
-        auto it = std::find_if(chain.begin(), chain.end(), [&](TCONTROL *c) { return c->m_window->creation_number() > m_window->creation_number(); });
+        auto it = std::find_if(
+            chain.begin(), chain.end(), [&](TCONTROL *c) { return c->m_window->creation_number() > m_window->creation_number(); });
         target = it != chain.end() ? *it : chain.front();
     } else {
-        auto it = std::find_if(chain.rbegin(), chain.rend(), [&](TCONTROL *c) { return c->m_window->creation_number() < m_window->creation_number(); });
+        auto it = std::find_if(
+            chain.rbegin(), chain.rend(), [&](TCONTROL *c) { return c->m_window->creation_number() < m_window->creation_number(); });
         target = it != chain.rend() ? *it : chain.back();
     }
     return target->SETFOCUS() != 0;
