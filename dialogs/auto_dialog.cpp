@@ -50,6 +50,7 @@ TAUTODIALOG::TAUTODIALOG(TWINDOW *parent, long width, char *title, TFONT &font, 
     m_position = TPOINT(screen.GETWIDTH() / 2 - X(w) / 2, screen.GETHEIGHT() / 2);
     if (m_gray)
         BACKCOLOR(TRGB(192, 192, 192));
+    CREATE();
 }
 
 TAUTODIALOG::~TAUTODIALOG()
@@ -211,7 +212,7 @@ void TAUTODIALOG::BEGINGROUP(char *title)
     TRECTANGLE r(x0, y0 + Y(8), w0, Y(15));
     auto frame = std::make_unique<TELEMENTRECTANGLE>(r);
     frame->OUTLINEONLY();
-    frame->SETCOLOR(m_gray ? TRGB(128, 128, 128) : koz::system_color(COLOR_WINDOWTEXT));
+    frame->SETCOLOR(m_gray ? TRGB(128, 128, 128) : koz::system_color(koz::COLOR_WINDOWTEXT));
     m_group_frame = frame.get();
     ADDELEMENT(frame.release());
 
@@ -219,7 +220,7 @@ void TAUTODIALOG::BEGINGROUP(char *title)
     TRECTANGLE under_title(x0 + X(5), y0, X(s) + X(6), line_height());
     auto background = std::make_unique<TELEMENTRECTANGLE>(under_title);
     background->FILLONLY();
-    background->SETFILLCOLOR(m_gray ? TRGB(192, 192, 192) : koz::system_color(COLOR_WINDOW));
+    background->SETFILLCOLOR(m_gray ? TRGB(192, 192, 192) : koz::system_color(koz::COLOR_WINDOW));
     ADDELEMENT(background.release());
 
     auto label = std::make_unique<TELEMENTTEXT>(text, TPOINT(x0 + X(8), y0), &m_font, TEXTLEFT, TEXTTOP);
@@ -452,7 +453,7 @@ TAUTODIALOGENTRY *TAUTODIALOG::append_entry(std::unique_ptr<TAUTODIALOGENTRY> en
 
 TAUTODIALOGENTRY *TAUTODIALOG::last_entry() { return m_tail; }
 
-TRGB TAUTODIALOG::text_colour() const { return m_gray ? TRGB(0, 0, 0) : koz::system_color(COLOR_WINDOWTEXT); }
+TRGB TAUTODIALOG::text_colour() const { return m_gray ? TRGB(0, 0, 0) : koz::system_color(koz::COLOR_WINDOWTEXT); }
 
 long TAUTODIALOG::line_height() { return TFONTSTATUS(m_font).LINEHEIGHT(); }
 
