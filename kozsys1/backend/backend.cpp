@@ -15,8 +15,8 @@ std::unique_ptr<Backend> make_sdl2_backend(bool asked_for)
 {
     // A library built without SDL2 has no display module: that is only
     // worth a word when the display was asked for by name.
-    auto entry = reinterpret_cast<Backend *(*)()>(companion_module_entry(
-        "libkozsys1-sdl2.so", "koz_sdl2_backend_v1", asked_for ? ModuleReport::on_failure : ModuleReport::quiet));
+    auto entry = reinterpret_cast<Backend *(*)()>(
+        companion_module_entry("libkozsys1-sdl2.so", "koz_sdl2_backend_v1", asked_for ? ModuleReport::on_failure : ModuleReport::quiet));
     return std::unique_ptr<Backend>(entry != nullptr ? entry() : nullptr);
 }
 

@@ -201,7 +201,6 @@ Engine &engine()
 
 } // namespace
 
-
 std::shared_ptr<const Font> find_font(const char *face, long points, unsigned style)
 {
     Engine &e = engine();
