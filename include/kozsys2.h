@@ -25,4 +25,5 @@
 #include "text/rtf_writer.h"
 #include "text/tagged_file_parse.h"
 #include "text/token.h"
+#include "windows/split_window.h"
 #include "windows/tracking_rect.h"
