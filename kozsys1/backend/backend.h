@@ -18,6 +18,8 @@
 
 namespace koz {
 
+class SystemClipboard;
+
 enum class EventType {
     none, // nothing arrived within the timeout
     mouse_move,
@@ -61,6 +63,9 @@ public:
     virtual Event next_event(int timeout_ms) = 0;
     virtual void set_cursor(CursorShape shape) = 0;
     virtual std::uint32_t milliseconds() const;
+    // The clipboard shared with the display's other programs, made when
+    // first asked for; null without one (the process keeps its own).
+    virtual SystemClipboard *system_clipboard() { return nullptr; }
 };
 
 // The headless backend, also the test driver's: events are queued by the

@@ -10,6 +10,7 @@
 // is, which picks its nearest face.
 #pragma once
 
+#include "kozsys1/core/text_codec.h"
 #include "kozsys1/draw/painter.h"
 
 #include <cstdint>
@@ -51,8 +52,5 @@ struct DefaultFont {
 };
 const DefaultFont &default_font();
 void set_default_font(const DefaultFont &font);
-
-// The Unicode character of a Windows-1252 byte (0 for the five unused ones).
-std::uint32_t cp1252_to_unicode(unsigned char byte);
 
 } // namespace koz

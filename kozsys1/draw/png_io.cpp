@@ -56,20 +56,21 @@ bool write_png(const Bitmap &bitmap, const std::string &path)
     return true;
 }
 
-bool read_png(const std::string &path, Bitmap &out)
+namespace {
+
+// Finishes a read begun by either of the simplified-API openers.
+bool finish_read(png_image &image, Bitmap &out)
 {
-    out = Bitmap();
-    png_image image {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
     image.format = PNG_FORMAT_BGRA;
     if (image.width == 0 || image.height == 0 || image.width > max_bitmap_side || image.height > max_bitmap_side) {
         png_image_free(&image);
         return false;
     }
     Bitmap bitmap(static_cast<int>(image.width), static_cast<int>(image.height), 32);
-    if (!png_image_finish_read(&image, nullptr, bitmap.bits().data(), static_cast<png_int_32>(bitmap.stride()), nullptr)) {
+    // A picture within the side limit can still pass the byte limit, and
+    // then the bitmap is empty: nothing may be read into it.
+    if (bitmap.empty()
+        || !png_image_finish_read(&image, nullptr, bitmap.bits().data(), static_cast<png_int_32>(bitmap.stride()), nullptr)) {
         png_image_free(&image);
         return false;
     }
@@ -78,6 +79,59 @@ bool read_png(const std::string &path, Bitmap &out)
             bitmap.row32(y)[x] &= 0xFFFFFF;
     out = std::move(bitmap);
     return true;
+}
+
+} // namespace
+
+bool read_png(const std::string &path, Bitmap &out)
+{
+    out = Bitmap();
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    return finish_read(image, out);
+}
+
+bool decode_png(const std::uint8_t *data, std::size_t size, Bitmap &out)
+{
+    out = Bitmap();
+    if (!data || size == 0)
+        return false;
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size))
+        return false;
+    return finish_read(image, out);
+}
+
+std::vector<std::uint8_t> encode_png(const Bitmap &bitmap)
+{
+    if (bitmap.empty())
+        return {};
+    // The simplified writer takes 8-bit RGB rows.
+    std::vector<png_byte> rgb_rows(static_cast<std::size_t>(bitmap.width()) * 3 * static_cast<std::size_t>(bitmap.height()));
+    std::size_t at = 0;
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x) {
+            std::uint32_t c = bitmap.pixel(x, y);
+            rgb_rows[at++] = static_cast<png_byte>(red_of(c));
+            rgb_rows[at++] = static_cast<png_byte>(green_of(c));
+            rgb_rows[at++] = static_cast<png_byte>(blue_of(c));
+        }
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(bitmap.width());
+    image.height = static_cast<png_uint_32>(bitmap.height());
+    image.format = PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb_rows.data(), 0, nullptr))
+        return {};
+    std::vector<std::uint8_t> out(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgb_rows.data(), 0, nullptr))
+        return {};
+    out.resize(size);
+    return out;
 }
 
 } // namespace koz

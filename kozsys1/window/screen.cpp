@@ -2,6 +2,7 @@
 
 #include "kozsys1/draw/font_engine.h"
 #include "kozsys1/draw/painter.h"
+#include "kozsys1/platform/clipboard.h"
 #include "kozsys1/window/message_box_window.h"
 #include "kozsys1/window/system_colors.h"
 
@@ -100,7 +101,11 @@ Screen::Screen()
     m_framebuffer = Bitmap(w, h, 32);
     m_framebuffer.fill(colour_of(COLOR_BACKGROUND));
     m_changed.add({ 0, 0, w, h });
+    Backend *backend = m_backend.get();
+    attach_system_clipboard([backend] { return backend->system_clipboard(); });
 }
+
+Screen::~Screen() { attach_system_clipboard({}); }
 
 void Screen::add_top_level(TWINDOW *window) { m_top.push_back(window); }
 

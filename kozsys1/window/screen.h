@@ -18,6 +18,9 @@ namespace koz {
 
 class Screen {
 public:
+    ~Screen();
+    Screen(const Screen &) = delete;
+    Screen &operator=(const Screen &) = delete;
     static Screen &get();
     // Replaces the backend (and resets the screen: the windows must all be
     // gone). Used by the headless driver and by programs that choose.

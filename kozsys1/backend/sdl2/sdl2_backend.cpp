@@ -3,11 +3,16 @@
 // file of the framework that includes SDL.
 #include "kozsys1/backend/backend.h"
 
+#include "kozsys1/backend/x11/x11_clipboard.h"
+#include "kozsys1/core/text_codec.h"
+
 #include <SDL.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <deque>
+#include <string>
 
 namespace koz {
 
@@ -130,6 +135,13 @@ public:
 
     Event next_event(int timeout_ms) override
     {
+        if (!m_typed.empty()) {
+            Event typed;
+            typed.type = EventType::text;
+            typed.character = m_typed.front();
+            m_typed.pop_front();
+            return typed;
+        }
         SDL_Event e;
         int got = timeout_ms > 0 ? SDL_WaitEventTimeout(&e, timeout_ms) : SDL_PollEvent(&e);
         Event out;
@@ -157,15 +169,17 @@ public:
             out.key = virtual_key(e.key.keysym.sym);
             break;
         case SDL_TEXTINPUT: {
-            // Only characters of Windows-1252 that share Latin-1's code
-            // points come through; others are dropped.
-            const auto *s = reinterpret_cast<const unsigned char *>(e.text.text);
-            unsigned code = s[0];
-            if (code >= 0xC0 && code < 0xE0 && s[1])
-                code = ((code & 0x1F) << 6) | (s[1] & 0x3F);
-            if (code >= 0x20 && code < 0x100 && (code < 0x80 || code >= 0xA0)) {
+            // Typed text (dead keys and compose sequences arrive composed)
+            // comes as UTF-8, possibly several characters at once; each
+            // that Windows-1252 has becomes one event, the others are
+            // refused.
+            for (char c : utf8_to_cp1252_lenient(e.text.text))
+                if (static_cast<unsigned char>(c) >= 0x20)
+                    m_typed.push_back(static_cast<unsigned char>(c));
+            if (!m_typed.empty()) {
                 out.type = EventType::text;
-                out.character = static_cast<unsigned char>(code);
+                out.character = m_typed.front();
+                m_typed.pop_front();
             }
             break;
         }
@@ -193,7 +207,21 @@ public:
             SDL_SetCursor(m_cursors[index]);
     }
 
+    SystemClipboard *system_clipboard() override
+    {
+        if (!m_clipboard_tried) {
+            m_clipboard_tried = true;
+            const char *driver = SDL_GetCurrentVideoDriver();
+            if (driver && std::string(driver) == "x11")
+                m_clipboard = make_x11_clipboard();
+        }
+        return m_clipboard.get();
+    }
+
 private:
+    std::deque<unsigned char> m_typed;
+    std::unique_ptr<SystemClipboard> m_clipboard;
+    bool m_clipboard_tried { false };
     bool m_started { false };
     SDL_Window *m_window { nullptr };
     SDL_Renderer *m_renderer { nullptr };

@@ -1,0 +1,90 @@
+// The real display path under a private X server: the SDL2 backend, the
+// X11 clipboard shared with xclip, and (with the controls) a dialog driven
+// by xdotool.
+#include "kozsys1/backend/backend.h"
+#include "kozsys1/draw/bmp_codec.h"
+#include "kozsys1/draw/png_io.h"
+#include "kozsys1/platform/clipboard.h"
+#include "kozsys1/window/screen.h"
+#include "xvfb_session.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <thread>
+
+namespace koz {
+namespace {
+
+using test::have_program;
+using test::run_output;
+
+class XvfbTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_x = std::make_unique<test::XvfbSession>();
+        if (!m_x->ready())
+            GTEST_SKIP() << m_x->reason();
+        auto sdl = make_sdl2_backend();
+        if (!sdl)
+            GTEST_SKIP() << "the SDL2 backend is not built in or cannot open the display";
+        Screen::install_backend(std::move(sdl), 320, 240);
+        Screen::get();
+    }
+    void TearDown() override
+    {
+        Screen::install_backend(std::make_unique<HeadlessBackend>());
+        Screen::get();
+        m_x.reset();
+    }
+    std::unique_ptr<test::XvfbSession> m_x;
+};
+
+TEST_F(XvfbTest, ClipboardIsSharedWithXclip)
+{
+    if (!have_program("xclip"))
+        GTEST_SKIP() << "xclip is not installed (scripts/install-deps installs it)";
+    int owner = 0;
+    Bitmap picture(5, 4, 32);
+    picture.fill(rgb(0, 128, 255));
+    picture.set_pixel(4, 3, rgb(255, 0, 0));
+    ASSERT_TRUE(open_clipboard(&owner));
+    ASSERT_TRUE(empty_clipboard(&owner));
+    const char text[] = "Caf\xE9 \x80 1\r\n2";
+    ASSERT_TRUE(put_clipboard_data(&owner, clipboard_text, Bytes(text, text + sizeof text)));
+    ASSERT_TRUE(put_clipboard_data(&owner, clipboard_bitmap, write_bmp(picture)));
+    ASSERT_TRUE(close_clipboard(&owner));
+
+    // Our text and picture, as another program reads them.
+    EXPECT_EQ(run_output("xclip -o -selection clipboard -t UTF8_STRING"), "Caf\xC3\xA9 \xE2\x82\xAC 1\n2");
+    std::string targets = run_output("xclip -o -selection clipboard -t TARGETS");
+    EXPECT_NE(targets.find("image/png"), std::string::npos) << targets;
+    EXPECT_NE(targets.find("text/plain;charset=utf-8"), std::string::npos) << targets;
+    std::string png = run_output("xclip -o -selection clipboard -t image/png");
+    Bitmap back;
+    ASSERT_TRUE(decode_png(reinterpret_cast<const std::uint8_t *>(png.data()), png.size(), back)) << png.size() << " bytes";
+    EXPECT_EQ(back.width(), 5);
+    EXPECT_EQ(back.pixel(0, 0), rgb(0, 128, 255));
+    EXPECT_EQ(back.pixel(4, 3), rgb(255, 0, 0));
+
+    // Text that xclip puts there, as we read it.
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    pid_t xclip = test::start_program({ "xclip", "-quiet", "-selection", "clipboard", "-i" }, fds[0]);
+    close(fds[0]);
+    const char from_xclip[] = "from xclip \xE2\x82\xAC\nline 2 \xE2\x98\x83";
+    ASSERT_EQ(write(fds[1], from_xclip, sizeof from_xclip - 1), static_cast<ssize_t>(sizeof from_xclip - 1));
+    close(fds[1]);
+    std::optional<std::string> got;
+    for (int i = 0; i < 100 && got.value_or("") != "from xclip \x80\r\nline 2 "; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        got = clipboard_text_of(&owner);
+    }
+    test::stop_program(xclip);
+    EXPECT_EQ(got.value_or("<none>"), "from xclip \x80\r\nline 2 ") << "the snowman is left out";
+}
+
+} // namespace
+} // namespace koz
