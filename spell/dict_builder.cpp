@@ -278,7 +278,7 @@ std::vector<std::string> split_lines(const std::string &text)
 }
 
 DictionaryBuildError build_dictionary(const std::vector<std::string> &words, const std::vector<std::string> &application_words,
-    DictionaryFiles &files, DictionaryBuildReport &report)
+    DictionaryFiles &files, DictionaryBuildReport &report, const DictionaryBuildProgress &progress)
 {
     report = DictionaryBuildReport {};
     files = DictionaryFiles {};
@@ -321,6 +321,8 @@ DictionaryBuildError build_dictionary(const std::vector<std::string> &words, con
         store_le16(&files.index[dict::index_offsets_bytes + entry * 2], static_cast<std::uint32_t>(block.size()));
         store_le16(&files.index[dict::index_offsets_bytes + dict::index_sizes_bytes + entry * 2], break_offset);
         files.main.insert(files.main.end(), block.begin(), block.end());
+        if (progress)
+            progress(static_cast<std::uint32_t>(entry + 1), static_cast<std::uint32_t>(blocks.size()));
     }
     files.small_words.assign(small.begin(), small.end());
     files.application.assign(application_text.begin(), application_text.end());

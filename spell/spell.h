@@ -92,6 +92,10 @@ public:
     // The folder the dictionary was found in, in drive notation (such as
     // C:\USR\SHARE\DICT\), after a successful loading.
     const std::string &dictionary_directory() const { return m_dictionary_folder; }
+    // The folders the next loading looks in for dict.d, in order, in drive
+    // notation: the folder set with set_dictionary_directory, or else the
+    // program's own folder and the folders of PATH.
+    std::vector<std::string> dictionary_search_folders() const;
 
 protected:
     // Dictionaries (loading, lookup, suggestions, lists).

@@ -43,19 +43,24 @@ void TSPELL::set_dictionary_directory(const char *folder)
 
 std::string TSPELL::dictionary_file(const char *extension) const { return m_dictionary_name + extension; }
 
-short TSPELL::LOCATEDICT(const char *probe)
+std::vector<std::string> TSPELL::dictionary_search_folders() const
 {
-    const std::string name = probe ? probe : "";
     std::vector<std::string> folders;
     if (!m_forced_folder.empty()) {
         folders.push_back(m_forced_folder);
-    } else {
-        if (std::string application = koz::spell_files::application_directory(); !application.empty())
-            folders.push_back(application);
-        for (const std::string &folder : koz::spell_files::search_path())
-            folders.push_back(folder);
+        return folders;
     }
-    for (const std::string &folder : folders) {
+    if (std::string application = koz::spell_files::application_directory(); !application.empty())
+        folders.push_back(application);
+    for (const std::string &folder : koz::spell_files::search_path())
+        folders.push_back(folder);
+    return folders;
+}
+
+short TSPELL::LOCATEDICT(const char *probe)
+{
+    const std::string name = probe ? probe : "";
+    for (const std::string &folder : dictionary_search_folders()) {
         if (koz::spell_files::exists(folder + name)) {
             m_dictionary_folder = folder;
             m_dictionary_name = folder + "dict";
