@@ -50,7 +50,7 @@ TEST_F(SpellTool, BuildsAndChecks)
     EXPECT_EQ(run("check --dict " + folder(), output, "Hello world, this is the test.\n"), 0) << output;
     EXPECT_EQ(output, "");
     EXPECT_EQ(run("check --dict " + folder(), output, "Hello world,\nthis is teh tset\n"), 1);
-    EXPECT_EQ(output, "-:2:9: teh: the, test\n-:2:13: tset: test, the\n");
+    EXPECT_EQ(output, "-:2:9: teh: the, test\n-:2:13: tset: test\n");
     EXPECT_EQ(run("check -l --dict " + folder(), output, "Hello world,\nthis is teh tset\n"), 1);
     EXPECT_EQ(output, "teh\ntset\n");
     write_file(m_folder / "text.txt", std::string("wordl\n"));
@@ -231,6 +231,8 @@ TEST_F(SpellTool, SecondStageFindsTheObviousFixesFirst)
     build_words("the\nworld\nwould\nword\nthey\nthen\nhelp\nhello\nspelling\n");
     const std::vector<std::pair<std::string, std::string>> cases {
         { "teh", "the" }, { "hte", "the" }, { "wrold", "world" }, { "Wrold", "World" }, { "spleling", "spelling" }, { "helo", "hello" },
+        // Two edits away, in a block that the checker's own search never reads.
+        { "psellnig", "spelling" },
     };
     for (const auto &[typo, fix] : cases) {
         std::string output;

@@ -10,7 +10,7 @@ namespace spell_tool {
 namespace {
 
 constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyz'";
-constexpr std::size_t too_few = 3;
+constexpr std::size_t too_few = 1;
 
 // The word's lower-case stem and whether it can be in the dictionary: the
 // final 's or apostrophe comes off, as the checker takes it off.
@@ -70,15 +70,17 @@ public:
     Collector(Checker &checker, const std::string &stem)
         : m_checker(checker)
     {
-        m_tried.insert(stem);
+        m_found_set.insert(stem);
     }
 
-    // Looks the text up once; a dictionary word joins the found ones.
+    // Looks the text up; a dictionary word joins the found ones once. Texts
+    // met twice are looked up twice: remembering every text tried costs
+    // more than the few repeated lookups.
     void consider(const std::string &text)
     {
-        if (text.size() < 2 || text.size() > 25 || text.front() == '\'' || !m_tried.insert(text).second)
+        if (text.size() < 2 || text.size() > 25 || text.front() == '\'')
             return;
-        if (m_checker.in_dictionary(text.c_str(), static_cast<short>(text.size())))
+        if (m_checker.in_dictionary(text.c_str(), static_cast<short>(text.size())) && m_found_set.insert(text).second)
             m_found.push_back(text);
     }
 
@@ -86,7 +88,7 @@ public:
 
 private:
     Checker &m_checker;
-    std::unordered_set<std::string> m_tried;
+    std::unordered_set<std::string> m_found_set;
     std::vector<std::string> m_found;
 };
 

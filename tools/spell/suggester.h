@@ -12,8 +12,9 @@
 //   keep TSPELL's order where TSPELL offered them, and otherwise come in
 //   the order of the edits that found them: transposition, replacement,
 //   deletion, insertion, the earlier position in the word first.
-// * "Too few" is fewer than three words one edit away; two edits cost
-//   about sixty times as many lookups, so they are tried only then.
+// * "Too few" is none: two edits cost about sixty times the lookups of one
+//   (some 360,000 for a word of ten letters), so they are tried only when
+//   no word lies one edit away.
 // * At most twelve suggestions are given, as TSPELL gives.
 // * Words of other characters than letters a-z and the apostrophe get
 //   TSPELL's list only: the dictionary holds no such word.
