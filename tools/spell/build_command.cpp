@@ -3,6 +3,7 @@
 
 #include <kozsys2.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -115,12 +116,49 @@ bool prepare_folder(const std::string &folder)
     return true;
 }
 
+// The lines of the main and the application word lists; false with the
+// reason told.
+bool read_lists(const std::vector<std::string> &lists, const std::vector<std::string> &application_lists, std::vector<std::string> &words,
+    std::vector<std::string> &application, std::uint64_t &list_bytes, Progress &progress)
+{
+    const std::size_t list_count = lists.size() + application_lists.size();
+    std::size_t lists_read = 0;
+    for (auto *target : { &words, &application }) {
+        for (const std::string &path : target == &words ? lists : application_lists) {
+            progress.show("reading", lists_read++, list_count);
+            std::string text;
+            if (!read_word_list(path, text))
+                return false;
+            if (target == &words)
+                list_bytes += text.size();
+            for (std::string &line : koz::split_lines(text))
+                target->push_back(std::move(line));
+        }
+    }
+    return true;
+}
+
+using Outputs = std::array<std::pair<const char *, const std::vector<std::uint8_t> *>, 5>;
+
 bool write_bytes(const std::string &path, const std::vector<std::uint8_t> &bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
     return static_cast<bool>(out);
+}
+
+void print_report(const koz::DictionaryBuildReport &report, const Outputs &outputs, std::uint64_t total, std::uint64_t list_bytes)
+{
+    std::printf("words read: %u, compiled: %u, small words: %u, application words: %u\n", report.words_read, report.main_words,
+        report.small_words, report.application_words);
+    std::printf("left out: %u with other characters, %u longer than 25; %u final 's or ' dropped\n", report.left_out_characters,
+        report.left_out_too_long, report.endings_dropped);
+    for (const auto &[name, bytes] : outputs)
+        std::printf("%-9s %9zu bytes\n", name, bytes->size());
+    std::printf("total     %9llu bytes, %.1f%% of the %llu bytes of the word lists\n", static_cast<unsigned long long>(total),
+        list_bytes ? 100.0 * static_cast<double>(total) / static_cast<double>(list_bytes) : 0.0,
+        static_cast<unsigned long long>(list_bytes));
 }
 
 } // namespace
@@ -149,20 +187,8 @@ int run_build(const std::vector<std::string> &args)
     std::vector<std::string> words;
     std::vector<std::string> application;
     std::uint64_t list_bytes = 0;
-    const std::size_t list_count = lists.size() + application_lists.size();
-    std::size_t lists_read = 0;
-    for (auto *target : { &words, &application }) {
-        for (const std::string &path : target == &words ? lists : application_lists) {
-            progress.show("reading", lists_read++, list_count);
-            std::string text;
-            if (!read_word_list(path, text))
-                return exit_error;
-            if (target == &words)
-                list_bytes += text.size();
-            for (std::string &line : koz::split_lines(text))
-                target->push_back(std::move(line));
-        }
-    }
+    if (!read_lists(lists, application_lists, words, application, list_bytes, progress))
+        return exit_error;
     koz::DictionaryFiles files;
     koz::DictionaryBuildReport report;
     const auto error = koz::build_dictionary(
@@ -179,13 +205,13 @@ int run_build(const std::vector<std::string> &args)
         return exit_error;
     if (folder.back() != '/')
         folder += '/';
-    const std::pair<const char *, const std::vector<std::uint8_t> *> outputs[] = {
+    const Outputs outputs = { {
         { "dict.D", &files.main },
         { "dict.I", &files.index },
         { "dict.APP", &files.application },
         { "dict.s", &files.small_words },
         { "dict.u", &files.user },
-    };
+    } };
     std::uint64_t total = 0;
     int written = 0;
     for (const auto &[name, bytes] : outputs) {
@@ -197,15 +223,7 @@ int run_build(const std::vector<std::string> &args)
         total += bytes->size();
     }
     progress.show("writing", std::size(outputs), std::size(outputs));
-    std::printf("words read: %u, compiled: %u, small words: %u, application words: %u\n", report.words_read, report.main_words,
-        report.small_words, report.application_words);
-    std::printf("left out: %u with other characters, %u longer than 25; %u final 's or ' dropped\n", report.left_out_characters,
-        report.left_out_too_long, report.endings_dropped);
-    for (const auto &[name, bytes] : outputs)
-        std::printf("%-9s %9zu bytes\n", name, bytes->size());
-    std::printf("total     %9llu bytes, %.1f%% of the %llu bytes of the word lists\n", static_cast<unsigned long long>(total),
-        list_bytes ? 100.0 * static_cast<double>(total) / static_cast<double>(list_bytes) : 0.0,
-        static_cast<unsigned long long>(list_bytes));
+    print_report(report, outputs, total, list_bytes);
     return exit_clean;
 }
 
