@@ -586,8 +586,8 @@ TSPELL::Lookup TSPELL::find_exact(const Block &block, int entry, const char *wor
     std::optional<GroupCursor> cursor;
     if (is_plain_letter(target[0])) {
         const std::size_t first = block.letter_start[target[0]];
-        cursor.emplace(block.group_list.data() + first, block.group_second.data() + first, block.letter_start[target[0] + 1u] - first,
-            range.start);
+        cursor.emplace(
+            block.group_list.data() + first, block.group_second.data() + first, block.letter_start[target[0] + 1u] - first, range.start);
     }
 
     koz::dict::SuffixDecoder decoder;

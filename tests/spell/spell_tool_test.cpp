@@ -230,7 +230,12 @@ TEST_F(SpellTool, SecondStageFindsTheObviousFixesFirst)
 {
     build_words("the\nworld\nwould\nword\nthey\nthen\nhelp\nhello\nspelling\n");
     const std::vector<std::pair<std::string, std::string>> cases {
-        { "teh", "the" }, { "hte", "the" }, { "wrold", "world" }, { "Wrold", "World" }, { "spleling", "spelling" }, { "helo", "hello" },
+        { "teh", "the" },
+        { "hte", "the" },
+        { "wrold", "world" },
+        { "Wrold", "World" },
+        { "spleling", "spelling" },
+        { "helo", "hello" },
         // Two edits away, in a block that the checker's own search never reads.
         { "psellnig", "spelling" },
     };

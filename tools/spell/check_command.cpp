@@ -53,7 +53,7 @@ int open_input(const std::string &path)
         std::fprintf(stderr, "spell check: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
         return -1;
     }
-    struct stat status {};
+    struct stat status { };
     if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
         std::fprintf(stderr, "spell check: %s is a folder, not a text file\n", path.c_str());
         ::close(fd);
@@ -114,8 +114,8 @@ private:
             return false;
         m_unknown = true;
         char place[64];
-        std::snprintf(place, sizeof place, ":%llu:%llu: ", static_cast<unsigned long long>(word.line),
-            static_cast<unsigned long long>(word.column));
+        std::snprintf(
+            place, sizeof place, ":%llu:%llu: ", static_cast<unsigned long long>(word.line), static_cast<unsigned long long>(word.column));
         m_output.append(name);
         m_output.append(place);
         m_output.append(word.original);

@@ -28,10 +28,7 @@ public:
     bool known(const char *word, STRSTRESULT &result) { return check_without_suggestions(word, &result) != 0; }
     // The exact lookup of a lower-case word of letters a-z and apostrophes,
     // for the second stage of suggestions.
-    bool in_dictionary(const char *word, short length)
-    {
-        return SPELLDICT(word, length, 0) == 1;
-    }
+    bool in_dictionary(const char *word, short length) { return SPELLDICT(word, length, 0) == 1; }
     // Gives a suggestion the letter case of the word as written.
     void match_case(char *suggestion, const char *model) { SPELLCONVERT(suggestion, model); }
 

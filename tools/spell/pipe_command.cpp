@@ -84,7 +84,13 @@ int run_pipe(Checker &checker)
                 out.append("# ").append(word.original).append(" ").append(offset).append("\n");
                 return true;
             }
-            out.append("& ").append(word.original).append(" ").append(std::to_string(suggestions.size())).append(" ").append(offset).append(":");
+            out.append("& ")
+                .append(word.original)
+                .append(" ")
+                .append(std::to_string(suggestions.size()))
+                .append(" ")
+                .append(offset)
+                .append(":");
             for (std::size_t i = 0; i < suggestions.size(); ++i)
                 out.append(i ? ", " : " ").append(suggestions[i]);
             out += "\n";
