@@ -101,8 +101,14 @@ TEST_F(Sharing, AForeignLockMakesTheTakerWait)
         ++boxes;
         return koz::MessageAnswer::ok;
     });
+    // The owner gives the lock back once the taker has said it is still
+    // trying (at most after ten seconds), so that a slow machine, where a
+    // hundred tries take longer, still sees the message.
     std::thread owner([&] {
+        const auto begun = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        while (boxes.load() == 0 && std::chrono::steady_clock::now() - begun < std::chrono::seconds(10))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::filesystem::remove(host("DATA.RE$"));
     });
     const auto start = std::chrono::steady_clock::now();
