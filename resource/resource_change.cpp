@@ -211,17 +211,17 @@ bool TRESOURCEFILE::replace_in_place(std::size_t e, const std::uint8_t *bytes, s
 TBOOLEAN TRESOURCEFILE::ADDRESOURCEBLOCK(TMEMBLOCK &data, const char *type, long id, TCOMPRESSIONTYPE method)
 {
     const koz::TypeName name = koz::TypeName::from(type);
-    if (!writable() || !name.letters_only())
+    if (!name.letters_only())
         return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
-    const long existing = find(type, id);
+    Access access(*this, Need::writable);
+    if (!access.ready())
+        return 0;
+    const long existing = access.find(type, id);
     // With updating off the header on disk already tells readers to scan;
     // it needs the changing form only when a change may leave a slot behind
     // the header's count that holds the one copy of a resource.
     if (m_updating || existing >= 0)
         mark_changing();
-    UNLOADPRELOADS();
 
     TMEMBLOCK copy;
     const TMEMBLOCK *stored = &data;
@@ -274,12 +274,8 @@ TBOOLEAN TRESOURCEFILE::SETRESOURCEBLOCK(TMEMBLOCK &data, const char *type, long
 
 TBOOLEAN TRESOURCEFILE::REMOVERESOURCEBLOCK(const char *type, long id)
 {
-    if (!writable())
-        return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
-    UNLOADPRELOADS();
-    const long e = find(type, id);
+    Access access(*this, Need::writable);
+    const long e = access.find(type, id);
     if (e < 0)
         return 0;
     mark_changing();
@@ -296,14 +292,12 @@ TBOOLEAN TRESOURCEFILE::REMOVERESOURCEBLOCK(const char *type, long id)
 TBOOLEAN TRESOURCEFILE::REIDENTIFYRESOURCE(const char *type, long id, const char *new_type, long new_id)
 {
     const koz::TypeName name = koz::TypeName::from(new_type);
-    if (!writable() || !name.letters_only())
+    if (!name.letters_only())
         return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
-    UNLOADPRELOADS();
-    if (find(new_type, new_id) >= 0)
+    Access access(*this, Need::writable);
+    if (!access.ready() || access.find(new_type, new_id) >= 0)
         return 0;
-    const long e = find(type, id);
+    const long e = access.find(type, id);
     if (e < 0)
         return 0;
     const auto entry = static_cast<std::size_t>(e);
@@ -327,11 +321,9 @@ TBOOLEAN TRESOURCEFILE::REIDENTIFYRESOURCE(const char *type, long id, const char
 
 TBOOLEAN TRESOURCEFILE::SETRESOURCEINFO(const char *type, long index, long new_id)
 {
-    if (!writable() || index < 1)
+    Access access(*this, Need::writable);
+    if (!access.ready() || index < 1)
         return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
-    UNLOADPRELOADS();
     const std::uint64_t folded = koz::TypeName::from(type).folded();
     long seen = 0;
     for (std::size_t i = 0; i < m_map.size(); ++i) {
@@ -350,12 +342,8 @@ TBOOLEAN TRESOURCEFILE::SETRESOURCEINFO(const char *type, long index, long new_i
 
 long TRESOURCEFILE::WRITETORESOURCE(TMEMBLOCK &in, const char *type, long id, long offset)
 {
-    if (!writable())
-        return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
-    UNLOADPRELOADS();
-    const long e = find(type, id);
+    Access access(*this, Need::writable);
+    const long e = access.find(type, id);
     if (e < 0)
         return 0;
     const auto entry = static_cast<std::size_t>(e);
@@ -378,14 +366,10 @@ long TRESOURCEFILE::WRITETORESOURCE(TMEMBLOCK &in, const char *type, long id, lo
 
 TBOOLEAN TRESOURCEFILE::SETRESOURCESIZE(long size, const char *type, long id)
 {
-    if (!writable())
-        return 0;
-    Operation operation(*this);
     if (size < 0)
         size = 0;
-    CHECKRESOURCEMAP();
-    UNLOADPRELOADS();
-    const long e = find(type, id);
+    Access access(*this, Need::writable);
+    const long e = access.find(type, id);
     if (e < 0 || m_map[static_cast<std::size_t>(e)].record.compression != 0 || size > 0x7FFFFFFF - 4096)
         return 0;
     mark_changing();
@@ -445,11 +429,8 @@ TBOOLEAN TRESOURCEFILE::SETRESOURCESIZE(long size, const char *type, long id)
 
 TBOOLEAN TRESOURCEFILE::RESOURCECOMPRESSION(const char *type, long id, TCOMPRESSIONTYPE method)
 {
-    if (!writable())
-        return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
-    const long e = find(type, id);
+    Access access(*this, Need::writable);
+    const long e = access.find(type, id);
     if (e < 0)
         return 0;
     const koz::MapEntry &entry = m_map[static_cast<std::size_t>(e)];
@@ -475,12 +456,10 @@ TBOOLEAN TRESOURCEFILE::RESOURCECOMPRESSION(const char *type, long id, TCOMPRESS
 // them visible. Then the copies are cut off.
 TBOOLEAN TRESOURCEFILE::COMPACTRESOURCEFILE(long threshold)
 {
-    if (!writable())
+    Access access(*this, Need::writable);
+    if (!access.ready())
         return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
     mark_changing();
-    UNLOADPRELOADS();
 
     struct Move {
         koz::ResourceRecord record; // as it will be

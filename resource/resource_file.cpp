@@ -37,7 +37,7 @@ TRESOURCEFILE::TRESOURCEFILE(const char *name, TPATH *path, TDISK *disk, TFILEOP
     SECURE(file_part, path, disk);
     if (m_lock_failed)
         return;
-    m_file = new TFILE(name, path, disk, mode);
+    m_file = std::make_unique<TFILE>(name, path, disk, mode);
     UNSECURE();
     if (!m_file->OPENED()) {
         close_container();
@@ -89,8 +89,7 @@ TRESOURCEFILE::~TRESOURCEFILE()
 {
     if (m_file != nullptr && (!m_updating || m_held_open))
         m_file->UNSECURE();
-    delete m_file;
-    m_file = nullptr;
+    m_file.reset();
     if (m_lock_file != nullptr) {
         m_lock_count = 1;
         UNSECURE();
@@ -107,8 +106,7 @@ void TRESOURCEFILE::close_container()
             m_file->UNSECURE();
         m_io_mine = false;
         m_held_open = false;
-        delete m_file;
-        m_file = nullptr;
+        m_file.reset();
     }
     m_map.clear();
     drop_quick_map();
@@ -117,7 +115,20 @@ void TRESOURCEFILE::close_container()
 
 TBOOLEAN TRESOURCEFILE::RESOURCEFILEISOPEN() { return m_file != nullptr ? 1 : 0; }
 
-TFILE *TRESOURCEFILE::FILE() { return m_file; }
+TFILE *TRESOURCEFILE::FILE() { return m_file.get(); }
+
+TRESOURCEFILE::Access::Access(TRESOURCEFILE &file, Need need)
+    : m_file(file)
+{
+    if (need == Need::writable ? !file.writable() : file.m_file == nullptr)
+        return;
+    m_operation.emplace(file);
+    file.CHECKRESOURCEMAP();
+    if (need == Need::writable)
+        file.UNLOADPRELOADS();
+}
+
+long TRESOURCEFILE::Access::find(const char *type, long id) { return ready() ? m_file.find(type, id) : -1; }
 
 // ---------------------------------------------------------------- the file
 
@@ -502,21 +513,20 @@ void TRESOURCEFILE::UPDATEHEADERANDRESOURCEMAP(TBOOLEAN touch)
 
 TBOOLEAN TRESOURCEFILE::GETRESOURCEFILEHEADER(TRESOURCEFILEHEADER *header)
 {
-    if (m_file == nullptr || header == nullptr)
+    Access access(*this, Need::open);
+    if (!access.ready() || header == nullptr)
         return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
     *header = m_header;
     return 1;
 }
 
 TBOOLEAN TRESOURCEFILE::SETRESOURCEFILEHEADER(TRESOURCEFILEHEADER *header)
 {
-    if (!writable() || header == nullptr)
+    if (header == nullptr)
         return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
-    UNLOADPRELOADS();
+    Access access(*this, Need::writable);
+    if (!access.ready())
+        return 0;
     header->map_offset = m_header.map_offset;
     header->number_of_types = m_header.number_of_types;
     header->number_of_slots = m_header.number_of_slots;
@@ -535,19 +545,17 @@ void TRESOURCEFILE::ROOMTOGROW(long room) { m_room_to_grow = room < 0 ? 0 : stat
 
 long TRESOURCEFILE::NUMBEROFTYPES()
 {
-    if (m_file == nullptr)
+    Access access(*this, Need::open);
+    if (!access.ready())
         return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
     return m_header.number_of_types;
 }
 
 TBOOLEAN TRESOURCEFILE::GETTYPE(long index, char *out)
 {
-    if (m_file == nullptr)
+    Access access(*this, Need::open);
+    if (!access.ready())
         return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
     if (index < 1 || index > m_header.number_of_types)
         return 0;
     std::vector<std::uint64_t> seen;
@@ -568,10 +576,9 @@ TBOOLEAN TRESOURCEFILE::GETTYPE(long index, char *out)
 
 long TRESOURCEFILE::NUMBEROFRESOURCES(const char *type)
 {
-    if (m_file == nullptr)
+    Access access(*this, Need::open);
+    if (!access.ready())
         return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
     const std::uint64_t folded = koz::TypeName::from(type).folded();
     long count = 0;
     for (const QuickEntry &q : m_quick_map)
@@ -582,10 +589,9 @@ long TRESOURCEFILE::NUMBEROFRESOURCES(const char *type)
 
 long TRESOURCEFILE::UNIQUEID(const char *type)
 {
-    if (m_file == nullptr)
+    Access access(*this, Need::open);
+    if (!access.ready())
         return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
     const std::uint64_t folded = koz::TypeName::from(type).folded();
     long best = -1;
     for (const QuickEntry &q : m_quick_map)
@@ -596,10 +602,9 @@ long TRESOURCEFILE::UNIQUEID(const char *type)
 
 TBOOLEAN TRESOURCEFILE::GETRESOURCEINFO(const char *type, long index, long *id, long *size)
 {
-    if (m_file == nullptr || index <= 0)
+    Access access(*this, Need::open);
+    if (!access.ready() || index <= 0)
         return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
     const std::uint64_t folded = koz::TypeName::from(type).folded();
     long seen = 0;
     for (const QuickEntry &q : m_quick_map) {
@@ -617,30 +622,23 @@ TBOOLEAN TRESOURCEFILE::GETRESOURCEINFO(const char *type, long index, long *id, 
 
 TBOOLEAN TRESOURCEFILE::RESOURCEEXISTS(const char *type, long id)
 {
-    if (m_file == nullptr)
+    Access access(*this, Need::open);
+    if (!access.ready())
         return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
     return find(type, id) >= 0 ? 1 : 0;
 }
 
 long TRESOURCEFILE::GETRESOURCESIZE(const char *type, long id)
 {
-    if (m_file == nullptr)
-        return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
-    const long e = find(type, id);
+    Access access(*this, Need::open);
+    const long e = access.find(type, id);
     return e < 0 ? 0 : m_map[static_cast<std::size_t>(e)].record.used;
 }
 
 long TRESOURCEFILE::GETRESOURCEDECOMPRESSEDSIZE(const char *type, long id)
 {
-    if (m_file == nullptr)
-        return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
-    const long e = find(type, id);
+    Access access(*this, Need::open);
+    const long e = access.find(type, id);
     if (e < 0)
         return 0;
     const koz::MapEntry &entry = m_map[static_cast<std::size_t>(e)];
@@ -654,30 +652,23 @@ long TRESOURCEFILE::GETRESOURCEDECOMPRESSEDSIZE(const char *type, long id)
 
 long TRESOURCEFILE::GETRESOURCETIME(const char *type, long id)
 {
-    if (m_file == nullptr)
-        return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
-    const long e = find(type, id);
+    Access access(*this, Need::open);
+    const long e = access.find(type, id);
     return e < 0 ? 0 : m_map[static_cast<std::size_t>(e)].record.time;
 }
 
 TCOMPRESSIONTYPE TRESOURCEFILE::GETRESOURCECOMPRESSION(const char *type, long id)
 {
-    if (m_file == nullptr)
-        return COMPRESSIONNONE;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
-    const long e = find(type, id);
+    Access access(*this, Need::open);
+    const long e = access.find(type, id);
     return e < 0 ? COMPRESSIONNONE : static_cast<TCOMPRESSIONTYPE>(m_map[static_cast<std::size_t>(e)].record.compression);
 }
 
 long TRESOURCEFILE::UNCOMPACTEDSPACE()
 {
-    if (m_file == nullptr)
+    Access access(*this, Need::open);
+    if (!access.ready())
         return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
     std::uint64_t space = 0;
     for (const koz::MapEntry &e : m_map) {
         if (e.record.is_free())
@@ -712,11 +703,8 @@ bool TRESOURCEFILE::preload_find(const koz::TypeName &type, std::int32_t id, lon
 
 TBOOLEAN TRESOURCEFILE::GETRESOURCEBLOCK(TMEMBLOCK &out, const char *type, long id)
 {
-    if (m_file == nullptr)
-        return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
-    const long e = find(type, id);
+    Access access(*this, Need::open);
+    const long e = access.find(type, id);
     if (e < 0)
         return 0;
     long at = 0;
@@ -750,15 +738,12 @@ TBOOLEAN TRESOURCEFILE::GETRESOURCEBLOCK(TMEMBLOCK &out, const char *type, long 
 
 TBOOLEAN TRESOURCEFILE::PRELOADRESOURCEBLOCK(const char *type, long id)
 {
-    if (m_file == nullptr)
+    Access access(*this, Need::open);
+    if (access.find(type, id) < 0)
         return 0;
-    Operation operation(*this);
     long at = 0;
     long length = 0;
     const koz::TypeName name = koz::TypeName::from(type);
-    CHECKRESOURCEMAP();
-    if (find(type, id) < 0)
-        return 0;
     if (preload_find(name, static_cast<std::int32_t>(id), at, length))
         return 1;
     TMEMBLOCK block;
@@ -777,11 +762,8 @@ void TRESOURCEFILE::UNLOADPRELOADS() { m_preloads.SETMEMLENGTH(0); }
 
 long TRESOURCEFILE::READFROMRESOURCE(TMEMBLOCK &out, const char *type, long id, long offset, long count)
 {
-    if (m_file == nullptr)
-        return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
-    const long e = find(type, id);
+    Access access(*this, Need::open);
+    const long e = access.find(type, id);
     if (e < 0)
         return 0;
     const koz::MapEntry &entry = m_map[static_cast<std::size_t>(e)];
@@ -805,10 +787,9 @@ long TRESOURCEFILE::READFROMRESOURCE(TMEMBLOCK &out, const char *type, long id, 
 
 std::vector<koz::MapEntry> TRESOURCEFILE::map_entries()
 {
-    if (m_file == nullptr)
+    Access access(*this, Need::open);
+    if (!access.ready())
         return {};
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
     return m_map;
 }
 

@@ -64,6 +64,7 @@
 #include "system/path.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -190,6 +191,22 @@ private:
     private:
         TRESOURCEFILE &m_file;
     };
+    // The steps every public operation begins with: the container open (and
+    // writable where the operation changes it), its file held for the whole
+    // operation, the map checked against the file and, for a change, the
+    // preloads dropped. find() then gives the resource's map entry.
+    enum class Need { open, writable };
+    class Access {
+    public:
+        Access(TRESOURCEFILE &file, Need need);
+        bool ready() const { return m_operation.has_value(); }
+        // The index of (type, id) in the map, or -1 (also when not ready).
+        long find(const char *type, long id);
+
+    private:
+        TRESOURCEFILE &m_file;
+        std::optional<Operation> m_operation;
+    };
     bool writable() const;
     void begin_io();
     void end_io();
@@ -224,7 +241,7 @@ private:
     bool lock_wait(const char *lock_name, TPATH *path, TDISK *disk);
     static std::int32_t now();
 
-    TFILE *m_file { nullptr };
+    std::unique_ptr<TFILE> m_file;
     std::int32_t m_base { 0 };
     TRESOURCEFILEHEADER m_header;
     std::uint16_t m_needs_password { 0 };
@@ -235,7 +252,7 @@ private:
     std::vector<QuickEntry> m_lookup_list;
     std::int32_t m_map_time { 0 };
     std::uint16_t m_updating { 1 };
-    TFILE *m_lock_file { nullptr };
+    std::unique_ptr<TFILE> m_lock_file;
     std::int32_t m_lock_count { 0 };
     std::int32_t m_room_to_grow { 0 };
     std::uint16_t m_pending_compression { 0 };

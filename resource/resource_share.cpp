@@ -66,11 +66,9 @@ void TRESOURCEFILE::SECURE(const char *name, TPATH *path, TDISK *disk)
         m_lock_failed = true;
         return;
     }
-    m_lock_file = new TFILE(lock_name.c_str(), path, disk, OPENEXISTING);
-    if (!m_lock_file->OPENED()) {
-        delete m_lock_file;
-        m_lock_file = nullptr;
-    }
+    m_lock_file = std::make_unique<TFILE>(lock_name.c_str(), path, disk, OPENEXISTING);
+    if (!m_lock_file->OPENED())
+        m_lock_file.reset();
 }
 
 // Waits until the lock file holds this program's token. The file is created
@@ -121,8 +119,7 @@ void TRESOURCEFILE::UNSECURE()
     --m_lock_count;
     if (m_lock_count == 0 && m_lock_file != nullptr) {
         m_lock_file->DELETE();
-        delete m_lock_file;
-        m_lock_file = nullptr;
+        m_lock_file.reset();
     }
 }
 
@@ -169,10 +166,9 @@ TBOOLEAN TRESOURCEFILE::RESOURCEFILENEEDSPASSWORD() { return m_needs_password; }
 
 TBOOLEAN TRESOURCEFILE::SETPASSWORD(const char *password)
 {
-    if (!writable())
+    Access access(*this, Need::writable);
+    if (!access.ready())
         return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
     std::memset(m_header.password, 0, sizeof m_header.password);
     if (password != nullptr)
         std::strncpy(m_header.password, password, sizeof m_header.password - 1);
@@ -193,11 +189,8 @@ TBOOLEAN TRESOURCEFILE::BINDWITHEXECUTABLE(const char *exe, TPATH *exe_path, TDI
 
 long TRESOURCEFILE::GETRESOURCEOFFSETINTOFILE(const char *type, long id)
 {
-    if (m_file == nullptr)
-        return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
-    const long e = find(type, id);
+    Access access(*this, Need::open);
+    const long e = access.find(type, id);
     if (e < 0)
         return 0;
     return m_base + static_cast<long>(m_map[static_cast<std::size_t>(e)].offset) + static_cast<long>(koz::resource_record_size);

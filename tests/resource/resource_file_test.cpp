@@ -213,6 +213,13 @@ TEST_F(ResourceFile, CallerTextsInTheHeader)
     TRESOURCEFILEHEADER read;
     ASSERT_TRUE(again->GETRESOURCEFILEHEADER(&read));
     EXPECT_STREQ(read.text1, "Caller one");
+
+    // The header struct is the header's bytes: a copy of it equals the file's
+    // first 256 bytes.
+    const std::string now = read_host("DATA.RES");
+    std::string copied(sizeof read, '\0');
+    std::memcpy(copied.data(), &read, sizeof read);
+    EXPECT_EQ(copied, now.substr(0, 256));
 }
 
 } // namespace
