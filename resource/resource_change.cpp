@@ -222,6 +222,7 @@ TBOOLEAN TRESOURCEFILE::ADDRESOURCEBLOCK(TMEMBLOCK &data, const char *type, long
     // the header's count that holds the one copy of a resource.
     if (m_updating || existing >= 0)
         mark_changing();
+    const std::uint64_t length_before = file_length();
 
     TMEMBLOCK copy;
     const TMEMBLOCK *stored = &data;
@@ -264,6 +265,8 @@ TBOOLEAN TRESOURCEFILE::ADDRESOURCEBLOCK(TMEMBLOCK &data, const char *type, long
     if (ok && new_type)
         ++m_header.number_of_types;
     UPDATEHEADERANDRESOURCEMAP(1);
+    if (!ok)
+        give_back_space(length_before);
     return ok ? 1 : 0;
 }
 
@@ -373,6 +376,7 @@ TBOOLEAN TRESOURCEFILE::SETRESOURCESIZE(long size, const char *type, long id)
     if (e < 0 || m_map[static_cast<std::size_t>(e)].record.compression != 0 || size > 0x7FFFFFFF - 4096)
         return 0;
     mark_changing();
+    const std::uint64_t length_before = file_length();
     auto entry = static_cast<std::size_t>(e);
     const auto new_size = static_cast<std::uint32_t>(size);
     koz::MapEntry old = m_map[entry];
@@ -424,6 +428,8 @@ TBOOLEAN TRESOURCEFILE::SETRESOURCESIZE(long size, const char *type, long id)
         drop_quick_map();
     }
     UPDATEHEADERANDRESOURCEMAP(1);
+    if (!ok)
+        give_back_space(length_before);
     return ok ? 1 : 0;
 }
 
@@ -460,6 +466,7 @@ TBOOLEAN TRESOURCEFILE::COMPACTRESOURCEFILE(long threshold)
     if (!access.ready())
         return 0;
     mark_changing();
+    const std::uint64_t length_before = file_length();
 
     struct Move {
         koz::ResourceRecord record; // as it will be
@@ -501,9 +508,20 @@ TBOOLEAN TRESOURCEFILE::COMPACTRESOURCEFILE(long threshold)
             copies = end + 32;
         }
         std::uint64_t at = copies;
+        // Every moved slot is copied twice: behind the end, then into place.
+        std::uint64_t total = 0;
+        std::uint64_t moved = 0;
+        for (const Move &m : moves)
+            total += 2 * m.record.slot_length();
+        auto report = [&](const Move &m) {
+            moved += m.record.slot_length();
+            if (m_progress)
+                m_progress(moved, total);
+        };
         for (Move &m : moves) {
             if (!ok)
                 break;
+            report(m);
             m.copy_at = at;
             ok = write_record_at(at, placeholder_record())
                 && copy_within(m.from + koz::resource_record_size, at + koz::resource_record_size, m.record.slot_length() - 32)
@@ -513,6 +531,7 @@ TBOOLEAN TRESOURCEFILE::COMPACTRESOURCEFILE(long threshold)
         ok = ok && write_record_at(start, free_record(static_cast<std::uint32_t>(copies - start - 32)));
         for (std::size_t i = moves.size(); ok && i-- > 0;) {
             const Move &m = moves[i];
+            report(m);
             ok = copy_within(m.copy_at + koz::resource_record_size, m.to + koz::resource_record_size, m.record.slot_length() - 32)
                 && (i == 0 || write_record_at(m.to, m.record));
         }
@@ -527,5 +546,7 @@ TBOOLEAN TRESOURCEFILE::COMPACTRESOURCEFILE(long threshold)
         ok = set_file_length(final_end);
     }
     UPDATEHEADERANDRESOURCEMAP(changed ? 1 : 0);
+    if (!ok)
+        give_back_space(length_before);
     return ok ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include "system/time.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -20,7 +21,33 @@ void koz::kill_at_container_write(long n) { writes_until_kill = n; }
 
 std::int32_t TRESOURCEFILE::now() { return static_cast<std::int32_t>(TTIME().GETTIME()); }
 
+const char *koz::describe(ContainerState state)
+{
+    switch (state) {
+    case ContainerState::open: return "open";
+    case ContainerState::damaged: return "damaged (cut short or overwritten): it can be read but not changed";
+    case ContainerState::no_file: return "no such file, or it cannot be opened";
+    case ContainerState::not_a_container: return "not a resource container";
+    case ContainerState::newer_version: return "a container of a later version";
+    case ContainerState::needs_password: return "the container's password is needed";
+    case ContainerState::lock_failed: return "the container's lock could not be taken";
+    }
+    return "?";
+}
+
 TRESOURCEFILE::TRESOURCEFILE(const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode, long position, const char *password)
+{
+    open_container(name, path, disk, mode, position, password);
+}
+
+TRESOURCEFILE::TRESOURCEFILE(
+    const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode, long position, const char *password, koz::ContainerAccess access)
+    : m_access(access)
+{
+    open_container(name, path, disk, mode, position, password);
+}
+
+void TRESOURCEFILE::open_container(const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode, long position, const char *password)
 {
     const std::int32_t time = now();
     m_header.creation_time = time;
@@ -35,14 +62,18 @@ TRESOURCEFILE::TRESOURCEFILE(const char *name, TPATH *path, TDISK *disk, TFILEOP
     const char *file_part = std::strrchr(name, '\\');
     file_part = file_part != nullptr ? file_part + 1 : name;
     SECURE(file_part, path, disk);
-    if (m_lock_failed)
+    if (m_lock_failed) {
+        m_state = koz::ContainerState::lock_failed;
         return;
-    m_file = std::make_unique<TFILE>(name, path, disk, mode);
+    }
+    m_file = std::make_unique<TFILE>(name, path, disk, m_access == koz::ContainerAccess::read_only ? OPENEXISTING : mode);
     UNSECURE();
     if (!m_file->OPENED()) {
         close_container();
         return;
     }
+    if (m_access == koz::ContainerAccess::read_only)
+        m_file->SETACCESS(FILEREADONLY);
     char own_name[TFILE::max_name + 1] {};
     TPATH own_path;
     TDISK own_disk;
@@ -64,13 +95,16 @@ TRESOURCEFILE::TRESOURCEFILE(const char *name, TPATH *path, TDISK *disk, TFILEOP
     std::uint8_t start[6] {};
     if (!read_at(0, start, sizeof start) || start[0] != 'R' || start[1] != 'S') {
         close_container();
+        m_state = koz::ContainerState::not_a_container;
         return;
     }
     const auto version = static_cast<std::int32_t>(koz::le32(start + 2));
     if (version > koz::resource_version) {
         close_container();
+        m_state = koz::ContainerState::newer_version;
         return;
     }
+    m_state = koz::ContainerState::open;
     BUILDRESOURCEMAP();
     std::uint8_t a[32];
     std::uint8_t b[32];
@@ -82,6 +116,7 @@ TRESOURCEFILE::TRESOURCEFILE(const char *name, TPATH *path, TDISK *disk, TFILEOP
     if (la != lb || koz::compare_bytes(a, b, la, true) != 0) {
         m_needs_password = 1;
         close_container();
+        m_state = koz::ContainerState::needs_password;
     }
 }
 
@@ -111,6 +146,7 @@ void TRESOURCEFILE::close_container()
     m_map.clear();
     drop_quick_map();
     m_preloads.SETMEMLENGTH(0);
+    m_state = koz::ContainerState::no_file;
 }
 
 TBOOLEAN TRESOURCEFILE::RESOURCEFILEISOPEN() { return m_file != nullptr ? 1 : 0; }
@@ -124,15 +160,48 @@ TRESOURCEFILE::Access::Access(TRESOURCEFILE &file, Need need)
         return;
     m_operation.emplace(file);
     file.CHECKRESOURCEMAP();
-    if (need == Need::writable)
+    if (need == Need::writable) {
         file.UNLOADPRELOADS();
+        file.m_write_error = 0;
+    }
+}
+
+std::string TRESOURCEFILE::last_failure() const
+{
+    if (m_file == nullptr)
+        return koz::describe(m_state);
+    if (m_base != 0)
+        return "a container bound to a program cannot be changed";
+    if (m_file->GETACCESS() == FILEREADONLY)
+        return "the container is read-only";
+    if (m_state == koz::ContainerState::damaged)
+        return "the container is damaged: " + m_damage;
+    switch (m_write_error) {
+    case 0: return "no such resource, or the change is not allowed";
+    case ENOSPC: return "no space left on the drive (the container is as it was)";
+    case EDQUOT: return "the disk quota is used up (the container is as it was)";
+    case EFBIG: return "the container would grow past the largest file allowed (2 GB)";
+    default: return std::string(std::strerror(m_write_error)) + " (the container is as it was)";
+    }
+}
+
+void TRESOURCEFILE::give_back_space(std::uint64_t length_before)
+{
+    // The map was written where it belongs; whatever a failed change wrote
+    // behind it and behind the old end of the file goes.
+    const std::uint64_t keep = std::max(length_before, m_map_end);
+    if (file_length() > keep)
+        set_file_length(keep);
 }
 
 long TRESOURCEFILE::Access::find(const char *type, long id) { return ready() ? m_file.find(type, id) : -1; }
 
 // ---------------------------------------------------------------- the file
 
-bool TRESOURCEFILE::writable() const { return m_file != nullptr && m_base == 0 && m_file->GETACCESS() != FILEREADONLY; }
+bool TRESOURCEFILE::writable() const
+{
+    return m_file != nullptr && m_base == 0 && m_file->GETACCESS() != FILEREADONLY && m_state == koz::ContainerState::open;
+}
 
 void TRESOURCEFILE::begin_io()
 {
@@ -176,7 +245,15 @@ bool TRESOURCEFILE::write_at(std::uint64_t offset, const void *buffer, std::uint
 {
     if (count == 0)
         return true;
-    if (m_file == nullptr || count > 0x7FFFFFFF || offset + count > 0x7FFFFFFF || !seek(offset))
+    if (m_file == nullptr)
+        return false;
+    if (count > 0x7FFFFFFF || offset + count > 0x7FFFFFFF) {
+        // Offsets in the format are 32-bit and signed.
+        if (m_write_error == 0)
+            m_write_error = EFBIG;
+        return false;
+    }
+    if (!seek(offset))
         return false;
     if (writes_until_kill > 0 && --writes_until_kill == 0) {
         // A killed program's write reaches the file whole or cut at a page
@@ -187,7 +264,12 @@ bool TRESOURCEFILE::write_at(std::uint64_t offset, const void *buffer, std::uint
             m_file->WRITE(static_cast<const char *>(buffer), static_cast<long>(boundary - at));
         koz::kill_this_process();
     }
-    return m_file->WRITE(static_cast<const char *>(buffer), static_cast<long>(count)) != 0;
+    errno = 0;
+    if (m_file->WRITE(static_cast<const char *>(buffer), static_cast<long>(count)) != 0)
+        return true;
+    if (m_write_error == 0)
+        m_write_error = errno != 0 ? errno : EIO;
+    return false;
 }
 
 bool TRESOURCEFILE::write_zeros(std::uint64_t offset, std::uint64_t count)
@@ -311,17 +393,32 @@ void TRESOURCEFILE::BUILDRESOURCEMAP() { read_map(false); }
 void TRESOURCEFILE::read_map(bool force_scan)
 {
     m_map.clear();
+    m_damage.clear();
     std::uint8_t bytes[koz::resource_header_size] {};
-    if (read_at(0, bytes, sizeof bytes))
-        koz::decode_header(bytes, m_header);
     const std::uint64_t length = file_length();
+    if (length < koz::resource_header_size || !read_at(0, bytes, sizeof bytes))
+        m_damage = "it is shorter than its " + std::to_string(koz::resource_header_size) + "-byte header";
+    else
+        koz::decode_header(bytes, m_header);
     const auto map_offset = static_cast<std::uint32_t>(m_header.map_offset);
-    if (!force_scan && m_header.version >= koz::resource_version && map_offset != 0 && map_offset >= koz::resource_first_slot
-        && static_cast<std::uint64_t>(map_offset) + 4 <= length) {
+    const bool map_stated = m_damage.empty() && m_header.version >= koz::resource_version && map_offset != 0;
+    // A header that names a stored map describes a whole container; a map
+    // that lies or runs past the end of the file says the file was cut
+    // short (or overwritten), and such a file is read but never written:
+    // a write-back of what a scan finds would make the loss final.
+    if (map_stated && (map_offset < koz::resource_first_slot || static_cast<std::uint64_t>(map_offset) + 4 > length))
+        m_damage = "its stored map at " + std::to_string(map_offset) + " lies past its end at " + std::to_string(length);
+    if (map_stated && m_damage.empty() && m_header.container_length > 0
+        && static_cast<std::uint64_t>(static_cast<std::uint32_t>(m_header.container_length)) > length)
+        m_damage = "it is " + std::to_string(length) + " bytes long, " + std::to_string(m_header.container_length)
+            + " at its last update";
+    if (!force_scan && map_stated && m_damage.empty()) {
         std::uint8_t count[4];
         if (read_at(map_offset, count, 4)) {
             const std::uint32_t image_length = koz::le32(count);
-            if (image_length <= length - map_offset - 4) {
+            if (image_length > length - map_offset - 4) {
+                m_damage = "its stored map runs past its end";
+            } else {
                 std::vector<std::uint8_t> image(image_length);
                 if (read_at(map_offset + 4, image.data(), image_length))
                     koz::parse_stored_map(
@@ -329,6 +426,10 @@ void TRESOURCEFILE::read_map(bool force_scan)
             }
         }
     }
+    if (m_state == koz::ContainerState::open && !m_damage.empty())
+        m_state = koz::ContainerState::damaged;
+    else if (m_state == koz::ContainerState::damaged && m_damage.empty())
+        m_state = koz::ContainerState::open;
     if (m_map.empty()) {
         const auto expected = static_cast<std::uint32_t>(std::max(m_header.number_of_slots, 0));
         m_map = scan_slots(expected);
@@ -489,12 +590,11 @@ void TRESOURCEFILE::UPDATEHEADERANDRESOURCEMAP(TBOOLEAN touch)
         const std::uint64_t end = end_of_data();
         const std::vector<std::uint8_t> image = koz::encode_map(m_map);
         std::vector<std::uint8_t> stored(4 + image.size());
-        const auto length = static_cast<std::uint32_t>(image.size());
-        for (int i = 0; i < 4; ++i)
-            stored[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+        koz::store_le32(stored.data(), static_cast<std::uint32_t>(image.size()));
         std::memcpy(stored.data() + 4, image.data(), image.size());
         write_at(end, stored.data(), stored.size());
         m_header.map_offset = static_cast<std::int32_t>(end);
+        m_map_end = end + stored.size();
     }
     m_header.version = koz::resource_version;
     const std::int32_t time = now();
@@ -645,9 +745,11 @@ long TRESOURCEFILE::GETRESOURCEDECOMPRESSEDSIZE(const char *type, long id)
     if (entry.record.compression == 0)
         return entry.record.used;
     std::uint8_t head[koz::compressed_header_size] {};
-    if (entry.record.used < static_cast<std::int32_t>(sizeof head) || !read_at(entry.offset + entry.record.data_start(), head, sizeof head))
+    koz::CompressedHeader header;
+    if (entry.record.used < static_cast<std::int32_t>(sizeof head) || !read_at(entry.offset + entry.record.data_start(), head, sizeof head)
+        || !koz::read_compressed_header(head, sizeof head, header))
         return 0;
-    return static_cast<long>(static_cast<std::int32_t>(koz::le32(head + 4)));
+    return static_cast<long>(static_cast<std::int32_t>(header.uncompressed_length));
 }
 
 long TRESOURCEFILE::GETRESOURCETIME(const char *type, long id)
@@ -784,6 +886,23 @@ long TRESOURCEFILE::READFROMRESOURCE(TMEMBLOCK &out, const char *type, long id, 
 }
 
 // ---------------------------------------------------------------- views for tools
+
+bool TRESOURCEFILE::repair()
+{
+    if (m_file == nullptr || m_base != 0 || m_file->GETACCESS() == FILEREADONLY)
+        return false;
+    Operation operation(*this);
+    m_state = koz::ContainerState::open;
+    // The header loses its map offset, so that the map is rebuilt from the
+    // slots and written back whole.
+    m_header.map_offset = 0;
+    m_header.version = koz::resource_version;
+    if (!write_header())
+        return false;
+    read_map(true);
+    BUILDQUICKRESOURCEMAP();
+    return m_state == koz::ContainerState::open;
+}
 
 std::vector<koz::MapEntry> TRESOURCEFILE::map_entries()
 {

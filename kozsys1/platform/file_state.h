@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace koz {
 
@@ -40,7 +41,38 @@ void sleep_milliseconds(unsigned milliseconds);
 // The running process's id, which changes in a child made by fork.
 long process_id();
 
+// This machine's name, as other programs sharing a folder see it.
+std::string host_name();
+
+// Whether a process of this machine with that id runs (true when it cannot
+// be told, so that a lock of a live owner is never broken).
+bool process_running(long pid);
+
+// Removes the temporary files that create_file_with_content leaves beside
+// native_path when its program is killed: those of processes that no longer
+// run, untouched for a minute (a program on another machine sharing the
+// folder may have the same process id, and is done with its file well
+// within that time). Returns how many were removed.
+int remove_dead_leftovers(const char *native_path);
+
 // Ends the process at once, as a crash or a power cut would (SIGKILL).
 [[noreturn]] void kill_this_process();
+
+// An operating-system lock (flock) on the folder that holds native_path,
+// held while the object lives, for read-change-replace steps of programs
+// on this machine (files replaced by renaming cannot carry the lock
+// themselves). Within one process the lock is taken once and nests.
+// A folder that cannot be opened gives no lock (held() is false).
+class FolderLock {
+public:
+    explicit FolderLock(const std::string &native_path);
+    ~FolderLock();
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+    bool held() const { return !m_folder.empty(); }
+
+private:
+    std::string m_folder;
+};
 
 } // namespace koz
