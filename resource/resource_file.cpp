@@ -79,6 +79,7 @@ void TRESOURCEFILE::open_container(const char *name, TPATH *path, TDISK *disk, T
     TDISK own_disk;
     if (m_file->GETFILEIDENTIFIERS(own_name, &own_path, &own_disk) && own_disk.MOUNT() && own_path.MOUNT())
         m_host_path = koz::host_path(own_name);
+    m_os_lock = koz::FileLock::for_file(m_host_path.c_str());
 
     // On a local drive the file stays open for the object's life, so that
     // operations need not find and open it again; on a network drive it is
@@ -87,6 +88,11 @@ void TRESOURCEFILE::open_container(const char *name, TPATH *path, TDISK *disk, T
     if (!m_on_network && m_file->SECURE())
         m_held_open = true;
     Operation operation(*this);
+    if (m_os_lock_failed) {
+        close_container();
+        m_state = koz::ContainerState::lock_failed;
+        return;
+    }
     if (m_file->GETFILELENGTH() == 0 && position == 0 && m_file->GETACCESS() != FILEREADONLY) {
         write_header();
     } else {
@@ -122,6 +128,8 @@ void TRESOURCEFILE::open_container(const char *name, TPATH *path, TDISK *disk, T
 
 TRESOURCEFILE::~TRESOURCEFILE()
 {
+    for (; m_secure_depth > 0; --m_secure_depth)
+        m_os_lock->unlock();
     if (m_file != nullptr && (!m_updating || m_held_open))
         m_file->UNSECURE();
     m_file.reset();
@@ -159,6 +167,10 @@ TRESOURCEFILE::Access::Access(TRESOURCEFILE &file, Need need)
     if (need == Need::writable ? !file.writable() : file.m_file == nullptr)
         return;
     m_operation.emplace(file);
+    if (file.m_os_lock_failed) {
+        m_operation.reset();
+        return;
+    }
     file.CHECKRESOURCEMAP();
     if (need == Need::writable) {
         file.UNLOADPRELOADS();
@@ -201,6 +213,23 @@ long TRESOURCEFILE::Access::find(const char *type, long id) { return ready() ? m
 bool TRESOURCEFILE::writable() const
 {
     return m_file != nullptr && m_base == 0 && m_file->GETACCESS() != FILEREADONLY && m_state == koz::ContainerState::open;
+}
+
+void TRESOURCEFILE::take_os_lock()
+{
+    m_os_lock_failed = false;
+    if (!m_os_lock)
+        return;
+    const auto mode = m_access == koz::ContainerAccess::read_only ? koz::FileLock::Mode::shared : koz::FileLock::Mode::exclusive;
+    m_os_locked = m_os_lock->lock(mode, koz::lock_wait_limit_milliseconds());
+    m_os_lock_failed = !m_os_locked;
+}
+
+void TRESOURCEFILE::release_os_lock()
+{
+    if (m_os_locked)
+        m_os_lock->unlock();
+    m_os_locked = false;
 }
 
 void TRESOURCEFILE::begin_io()

@@ -84,6 +84,7 @@ void kill_at_container_write(long n);
 // up and the container is closed (its state lock_failed): 30 seconds unless
 // set; 0 waits without end. Returns the previous value.
 std::uint32_t set_lock_wait_limit_milliseconds(std::uint32_t milliseconds);
+std::uint32_t lock_wait_limit_milliseconds();
 
 // The owner that a lock file names. The file holds the 4-byte token, which
 // is all that other programs read, and behind it the owner's process id and
@@ -227,17 +228,24 @@ private:
     // reads and writes (the file object would otherwise open and close it
     // around each one) and close it again at the end, unless it was already
     // held open; they nest.
+    // The outermost operation also holds the operating-system lock on the
+    // container file (exclusive, or shared for a container opened to read
+    // only), so that programs on this machine see each other's changes
+    // whole.
     class Operation {
     public:
         explicit Operation(TRESOURCEFILE &file)
             : m_file(file)
         {
-            ++m_file.m_operation_depth;
+            if (m_file.m_operation_depth++ == 0)
+                m_file.take_os_lock();
         }
         ~Operation()
         {
-            if (--m_file.m_operation_depth == 0)
+            if (--m_file.m_operation_depth == 0) {
                 m_file.end_io();
+                m_file.release_os_lock();
+            }
         }
         Operation(const Operation &) = delete;
         Operation &operator=(const Operation &) = delete;
@@ -262,6 +270,8 @@ private:
         std::optional<Operation> m_operation;
     };
     bool writable() const;
+    void take_os_lock();
+    void release_os_lock();
     void begin_io();
     void end_io();
     bool seek(std::uint64_t offset);
@@ -320,6 +330,10 @@ private:
     std::function<void(std::uint64_t, std::uint64_t)> m_progress;
     int m_write_error { 0 }; // errno of the first failed write of the change under way
     std::uint64_t m_map_end { 0 }; // where the stored map last written ends
+    std::shared_ptr<koz::FileLock> m_os_lock; // shared with the process's other objects on the file
+    bool m_os_locked { false }; // held for the operation under way
+    bool m_os_lock_failed { false }; // the operation under way could not have it
+    int m_secure_depth { 0 }; // SECURE calls holding it
     std::unordered_map<Key, std::size_t, KeyHash> m_lookup_index; // key -> place in the lookup list
     bool m_quick_map_built { false };
     koz::FileSignature m_signature;

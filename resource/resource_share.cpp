@@ -48,6 +48,8 @@ std::uint32_t koz::set_lock_wait_limit_milliseconds(std::uint32_t milliseconds)
     return previous;
 }
 
+std::uint32_t koz::lock_wait_limit_milliseconds() { return wait_limit_ms; }
+
 koz::LockOwner koz::read_lock_owner(const char *native_path)
 {
     LockOwner owner;
@@ -106,6 +108,14 @@ void TRESOURCEFILE::SECURE()
     if (!m_file->GETFILEIDENTIFIERS(name, &path, &disk))
         return;
     SECURE(name, &path, &disk);
+    // Beside the lock file of shared drives, on every drive: the operating
+    // system's lock, held until the matching UNSECURE.
+    if (!m_lock_failed && m_os_lock) {
+        if (m_os_lock->lock(koz::FileLock::Mode::exclusive, wait_limit_ms))
+            ++m_secure_depth;
+        else
+            m_lock_failed = true;
+    }
     if (m_lock_failed) {
         close_container();
         m_state = koz::ContainerState::lock_failed;
@@ -205,6 +215,10 @@ bool TRESOURCEFILE::break_stale_lock(const std::string &native_path)
 
 void TRESOURCEFILE::UNSECURE()
 {
+    if (m_secure_depth > 0) {
+        --m_secure_depth;
+        m_os_lock->unlock();
+    }
     if (m_lock_count == 0)
         return;
     --m_lock_count;

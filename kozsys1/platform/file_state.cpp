@@ -1,5 +1,6 @@
 #include "kozsys1/platform/file_state.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -197,6 +198,81 @@ FolderLock::~FolderLock()
         close(held.fd); // which releases the lock
         held.fd = -1;
     }
+}
+
+namespace {
+
+std::map<std::pair<std::uint64_t, std::uint64_t>, std::weak_ptr<FileLock>> &file_locks()
+{
+    static std::map<std::pair<std::uint64_t, std::uint64_t>, std::weak_ptr<FileLock>> locks;
+    return locks;
+}
+
+} // namespace
+
+std::shared_ptr<FileLock> FileLock::for_file(const char *native_path)
+{
+    if (native_path == nullptr || native_path[0] == 0)
+        return nullptr;
+    const int fd = open(native_path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info { };
+    if (fstat(fd, &info) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    const auto key = std::make_pair(static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino));
+    if (auto held = file_locks()[key].lock()) {
+        close(fd);
+        return held;
+    }
+    std::shared_ptr<FileLock> made(new FileLock(fd, key.first, key.second));
+    file_locks()[key] = made;
+    return made;
+}
+
+FileLock::FileLock(int fd, std::uint64_t device, std::uint64_t inode)
+    : m_fd(fd)
+    , m_device(device)
+    , m_inode(inode)
+{
+}
+
+FileLock::~FileLock()
+{
+    close(m_fd);
+    const auto found = file_locks().find({ m_device, m_inode });
+    if (found != file_locks().end() && found->second.expired())
+        file_locks().erase(found);
+}
+
+bool FileLock::lock(Mode mode, std::uint32_t limit_ms)
+{
+    if (m_depth > 0 && (m_mode == Mode::exclusive || mode == Mode::shared)) {
+        ++m_depth;
+        return true;
+    }
+    const int operation = mode == Mode::exclusive ? LOCK_EX : LOCK_SH;
+    const auto start = std::chrono::steady_clock::now();
+    unsigned pause_us = 50;
+    while (flock(m_fd, operation | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        if (limit_ms != 0 && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(limit_ms))
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(pause_us));
+        pause_us = std::min(pause_us * 2, 2000U);
+    }
+    m_mode = mode;
+    ++m_depth;
+    return true;
+}
+
+void FileLock::unlock()
+{
+    if (m_depth > 0 && --m_depth == 0)
+        flock(m_fd, LOCK_UN);
 }
 
 } // namespace koz

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace koz {
@@ -73,6 +74,36 @@ public:
 
 private:
     std::string m_folder;
+};
+
+// An operating-system lock (flock) on one file, shared by every object of
+// this process that names the same file (as record locks are, but without
+// their loss when any descriptor of the file is closed), so that two
+// objects of one program never wait for each other. Programs on this
+// machine exclude each other through it on every kind of drive; it nests.
+class FileLock {
+public:
+    enum class Mode { shared, exclusive };
+    // The lock of the file at native_path (by its device and inode); null
+    // when the file cannot be opened.
+    static std::shared_ptr<FileLock> for_file(const char *native_path);
+    ~FileLock();
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+
+    // Waits up to limit_ms (0: without end) for the lock; false if it could
+    // not be had in that time. A shared lock held is made exclusive when
+    // asked for.
+    bool lock(Mode mode, std::uint32_t limit_ms);
+    void unlock();
+
+private:
+    FileLock(int fd, std::uint64_t device, std::uint64_t inode);
+    int m_fd;
+    std::uint64_t m_device;
+    std::uint64_t m_inode;
+    int m_depth { 0 };
+    Mode m_mode { Mode::shared };
 };
 
 } // namespace koz
