@@ -439,8 +439,7 @@ void TRESOURCEFILE::read_map(bool force_scan)
         m_damage = "its stored map at " + std::to_string(map_offset) + " lies past its end at " + std::to_string(length);
     if (map_stated && m_damage.empty() && m_header.container_length > 0
         && static_cast<std::uint64_t>(static_cast<std::uint32_t>(m_header.container_length)) > length)
-        m_damage = "it is " + std::to_string(length) + " bytes long, " + std::to_string(m_header.container_length)
-            + " at its last update";
+        m_damage = "it is " + std::to_string(length) + " bytes long, " + std::to_string(m_header.container_length) + " at its last update";
     if (!force_scan && map_stated && m_damage.empty()) {
         std::uint8_t count[4];
         if (read_at(map_offset, count, 4)) {
@@ -460,7 +459,7 @@ void TRESOURCEFILE::read_map(bool force_scan)
     else if (m_state == koz::ContainerState::damaged && m_damage.empty())
         m_state = koz::ContainerState::open;
     if (m_map.empty()) {
-        const auto expected = static_cast<std::uint32_t>(std::max(m_header.number_of_slots, 0));
+        const auto expected = static_cast<std::uint32_t>(std::max<std::int32_t>(std::int32_t { m_header.number_of_slots }, 0));
         m_map = scan_slots(expected);
         m_header.number_of_slots = static_cast<std::int32_t>(m_map.size());
         std::vector<std::uint64_t> types;
@@ -950,7 +949,7 @@ std::vector<koz::MapEntry> TRESOURCEFILE::scanned_entries()
     TRESOURCEFILEHEADER header;
     if (read_at(0, bytes, sizeof bytes))
         koz::decode_header(bytes, header);
-    return scan_slots(static_cast<std::uint32_t>(std::max(header.number_of_slots, 0)));
+    return scan_slots(static_cast<std::uint32_t>(std::max<std::int32_t>(std::int32_t { header.number_of_slots }, 0)));
 }
 
 long TRESOURCEFILE::lookup_list_distance(const char *type, long id)

@@ -124,8 +124,8 @@ class TRESOURCEFILE : public TKOZLIBCLASS {
 public:
     TRESOURCEFILE(const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode, long position, const char *password);
     // Our own form, with the access asked for.
-    TRESOURCEFILE(const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode, long position, const char *password,
-        koz::ContainerAccess access);
+    TRESOURCEFILE(
+        const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode, long position, const char *password, koz::ContainerAccess access);
     ~TRESOURCEFILE() override;
     TRESOURCEFILE(const TRESOURCEFILE &) = delete;
     TRESOURCEFILE &operator=(const TRESOURCEFILE &) = delete;

@@ -23,7 +23,6 @@ void get_text(const std::uint8_t *at, char *text, std::size_t field)
     text[field - 1] = 0;
 }
 
-
 } // namespace
 
 void encode_header(const TRESOURCEFILEHEADER &header, std::uint8_t *out)

@@ -35,7 +35,9 @@
 // offsets on disk, without padding, so that the struct's bytes on a
 // little-endian machine are the header's bytes in the file. The library
 // itself still reads and writes the header field by field (encode_header,
-// decode_header), which works on any machine.
+// decode_header), which works on any machine. The numbers are unaligned:
+// copy them out (std::int32_t slots = header.number_of_slots;) rather than
+// binding a reference or a pointer to them.
 #pragma pack(push, 1)
 struct TRESOURCEFILEHEADER : TKOZLIBSTRUCT {
     char signature[2] { 'R', 'S' };

@@ -125,11 +125,13 @@ int remove_dead_leftovers(const char *native_path)
         // <name>.<pid>.<8 hex digits>
         const std::string rest = name.substr(stem.size());
         const std::size_t dot = rest.find('.');
-        if (dot == 0 || dot == std::string::npos || rest.size() - dot - 1 != 8
-            || rest.find_first_not_of("0123456789") != dot || rest.find_first_not_of("0123456789abcdef", dot + 1) != std::string::npos)
+        if (dot == 0 || dot == std::string::npos || rest.size() - dot - 1 != 8 || rest.find_first_not_of("0123456789") != dot
+            || rest.find_first_not_of("0123456789abcdef", dot + 1) != std::string::npos)
             continue;
         const long pid = std::strtol(rest.substr(0, dot).c_str(), nullptr, 10);
-        const std::string full = folder + "/" + name;
+        std::string full = folder;
+        full += '/';
+        full += name;
         struct stat info { };
         if (process_running(pid) || stat(full.c_str(), &info) != 0)
             continue;
@@ -182,8 +184,7 @@ FolderLock::FolderLock(const std::string &native_path)
         held.fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (held.fd < 0)
             return;
-        while (flock(held.fd, LOCK_EX) != 0 && errno == EINTR) {
-        }
+        while (flock(held.fd, LOCK_EX) != 0 && errno == EINTR) { }
     }
     ++held.depth;
     m_folder = folder;

@@ -205,7 +205,7 @@ TEST_F(ResourceFile, CallerTextsInTheHeader)
     std::strcpy(header.text3, "three");
     header.number_of_slots = 77;
     ASSERT_TRUE(file->SETRESOURCEFILEHEADER(&header));
-    EXPECT_EQ(header.number_of_slots, 0) << "the container's own fields are given back";
+    EXPECT_EQ(std::int32_t { header.number_of_slots }, 0) << "the container's own fields are given back";
     const std::string bytes = read_host("DATA.RES");
     EXPECT_EQ(bytes.substr(26, 11), std::string("Caller one\0", 11));
     EXPECT_EQ(bytes.substr(90, 6), std::string("three\0", 6));

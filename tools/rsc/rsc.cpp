@@ -139,8 +139,7 @@ public:
             directory += '\\';
         TPATH folder((notation.substr(0, 2) + directory).c_str());
         m_name = path.filename().string();
-        m_file = std::make_unique<TRESOURCEFILE>(
-            m_name.c_str(), &folder, &disk, mode, 0, password ? password->c_str() : nullptr, access);
+        m_file = std::make_unique<TRESOURCEFILE>(m_name.c_str(), &folder, &disk, mode, 0, password ? password->c_str() : nullptr, access);
         m_directory = path.parent_path().string();
     }
     ~Container()
