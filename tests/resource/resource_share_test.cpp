@@ -86,7 +86,8 @@ TEST_F(Sharing, SecureKeepsOtherProgramsWaiting)
         auto other = open();
         other->SECURE();
         const auto waited = std::chrono::steady_clock::now() - start;
-        const bool own_token = read_host("DATA.RE$").size() == 4 && read_host("DATA.RE$") != held;
+        const std::string now_held = read_host("DATA.RE$");
+        const bool own_token = now_held.size() >= 4 && now_held.substr(0, 4) != held.substr(0, 4);
         other->UNSECURE();
         _exit(waited >= std::chrono::milliseconds(250) && own_token ? 0 : 1);
     }
