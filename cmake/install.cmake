@@ -2,14 +2,22 @@
 # pkg-config files.
 include(CMakePackageConfigHelpers)
 
-install(TARGETS kozsys1 kozsys2 EXPORT kozsys2Targets
+install(TARGETS kozsys1 kozsys2 kozsys1_testing EXPORT kozsys2Targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY kozsys1 frame system resource text spell dialogs windows
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kozsys
-  FILES_MATCHING PATTERN "*.h")
-install(FILES include/kozsys1.h include/kozsys2.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kozsys)
+
+# Only the public headers (cmake/public_headers.cmake), in the tree's layout.
+include(cmake/public_headers.cmake)
+foreach(header IN LISTS KOZ_PUBLIC_HEADERS)
+  if(header MATCHES "^include/(.*)$")
+    set(relative ${CMAKE_MATCH_1})
+  else()
+    set(relative ${header})
+  endif()
+  get_filename_component(folder ${relative} DIRECTORY)
+  install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kozsys/${folder})
+endforeach()
 
 set(koz_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/kozsys2)
 install(EXPORT kozsys2Targets NAMESPACE kozsys2:: DESTINATION ${koz_cmake_dir})

@@ -6,6 +6,9 @@
 
 #include <kozsys1.h>
 
+#include "kozsys1/platform/dos_name.h"
+#include "kozsys1/platform/drives.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,4 +1,5 @@
 #include "kozsys1/backend/backend.h"
+#include "kozsys1/backend/headless/headless_backend.h"
 
 #include "kozsys1/backend/sdl2/sdl2_module.h"
 #include "kozsys1/platform/clock.h"

@@ -8,6 +8,7 @@
 // "headless") and the SDL2 one (a real window showing the virtual screen).
 #pragma once
 
+#include "kozsys1/backend/input.h"
 #include "kozsys1/draw/bitmap.h"
 #include "kozsys1/draw/geometry.h"
 
@@ -19,32 +20,6 @@
 namespace koz {
 
 class SystemClipboard;
-
-enum class EventType {
-    none, // nothing arrived within the timeout
-    mouse_move,
-    button_down,
-    button_up,
-    double_click,
-    key_down,
-    key_up,
-    text, // one typed character, Windows-1252
-    close, // the user asked to close the screen's window
-    expose, // the backend lost its picture of the screen: present it all
-};
-
-enum class MouseButton { left, right, middle };
-
-struct Event {
-    EventType type { EventType::none };
-    int x { 0 }; // screen coordinates of the pointer
-    int y { 0 };
-    MouseButton button { MouseButton::left };
-    int key { 0 }; // virtual key code (the platform's numbering: 16 Shift, 13 Return, ...)
-    unsigned char character { 0 };
-};
-
-enum class CursorShape { arrow, ibeam, wait, cross, up_arrow, size_all, size_nwse, size_nesw, size_we, size_ns, no, hand, drag };
 
 class Backend {
 public:
@@ -66,29 +41,6 @@ public:
     // The clipboard shared with the display's other programs, made when
     // first asked for; null without one (the process keeps its own).
     virtual SystemClipboard *system_clipboard() { return nullptr; }
-};
-
-// The headless backend, also the test driver's: events are queued by the
-// program and come out in order; the screen stays in memory.
-class HeadlessBackend : public Backend {
-public:
-    const char *name() const override { return "headless"; }
-    bool has_display() const override { return false; }
-    bool open(int width, int height) override;
-    void present(const Bitmap &screen, const std::vector<Rect> &changed) override;
-    Event next_event(int timeout_ms) override;
-    void set_cursor(CursorShape shape) override { m_cursor = shape; }
-
-    void push(const Event &event) { m_queue.push_back(event); }
-    bool queue_empty() const { return m_read >= m_queue.size(); }
-    CursorShape cursor() const { return m_cursor; }
-    long presented_pixels() const { return m_presented_pixels; }
-
-private:
-    std::vector<Event> m_queue;
-    std::size_t m_read { 0 };
-    CursorShape m_cursor { CursorShape::arrow };
-    long m_presented_pixels { 0 };
 };
 
 // The SDL2 backend from the display module, or null when the module is

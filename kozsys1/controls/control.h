@@ -31,7 +31,6 @@
 //   Control texts are limited to 255 characters; longer ones are cut.
 #pragma once
 
-#include "kozsys1/backend/backend.h"
 #include "kozsys1/core/types.h"
 #include "kozsys1/memory/primitives.h"
 #include "kozsys1/picture/font.h"

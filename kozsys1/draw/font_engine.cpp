@@ -3,6 +3,7 @@
 #include "kozsys1/draw/font_engine.h"
 
 #include "kozsys1/draw/draw_module.h"
+#include "kozsys1/draw/painter.h"
 
 #include <algorithm>
 

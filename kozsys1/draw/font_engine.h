@@ -11,13 +11,14 @@
 #pragma once
 
 #include "kozsys1/core/text_codec.h"
-#include "kozsys1/draw/painter.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace koz {
+
+class Painter;
 
 enum FontStyle : unsigned { font_bold = 1, font_italic = 2, font_underline = 4 };
 

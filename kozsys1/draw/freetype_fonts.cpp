@@ -2,6 +2,7 @@
 // module. The module keeps the cache of open fonts, so that every face is
 // closed before the FreeType library at exit.
 #include "kozsys1/draw/draw_module.h"
+#include "kozsys1/draw/painter.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -77,6 +78,28 @@ public:
 
 private:
     std::vector<Rect> m_rects;
+};
+
+// How a drawing tool combines its colour with the pixels it covers; shared
+// by the painter and the window system's drawing tools.
+enum class RasterOp {
+    copy, // the colour
+    invert, // the pixel inverted, whatever the colour
+    xor_colour, // pixel XOR colour
+    not_xor_colour, // NOT (pixel XOR colour): inverts under black
+    and_colour, // pixel AND colour
+    merge, // pixel OR colour
+};
+
+// A point in pixels, for polygons and lines.
+struct PointI {
+    int x { 0 };
+    int y { 0 };
+};
+
+// An 8 x 8 pattern of pixels, one byte a row, the top bit leftmost.
+struct Pattern {
+    std::array<std::uint8_t, 8> rows {};
 };
 
 } // namespace koz

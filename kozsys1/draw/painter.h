@@ -29,15 +29,6 @@
 
 namespace koz {
 
-enum class RasterOp {
-    copy, // the colour
-    invert, // the pixel inverted, whatever the colour
-    xor_colour, // pixel XOR colour
-    not_xor_colour, // NOT (pixel XOR colour): inverts under black
-    and_colour, // pixel AND colour
-    merge, // pixel OR colour
-};
-
 enum class BlitOp {
     copy, // source
     not_copy, // NOT source
@@ -45,15 +36,6 @@ enum class BlitOp {
     or_source, // destination OR source
     xor_source, // destination XOR source
     merge_not_source, // destination OR NOT source
-};
-
-struct Pattern {
-    std::array<std::uint8_t, 8> rows {};
-};
-
-struct PointI {
-    int x { 0 };
-    int y { 0 };
 };
 
 enum class FillRule { even_odd, winding };

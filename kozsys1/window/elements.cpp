@@ -1,5 +1,7 @@
 #include "kozsys1/window/elements.h"
 
+#include "kozsys1/draw/painter.h"
+
 #include "kozsys1/window/window.h"
 
 #include <algorithm>

@@ -19,7 +19,7 @@
 //   double click. The controls give the rest.
 #pragma once
 
-#include "kozsys1/backend/backend.h"
+#include "kozsys1/backend/input.h"
 #include "kozsys1/core/types.h"
 #include "kozsys1/memory/memblock.h"
 #include "kozsys1/memory/primitives.h"

@@ -1,5 +1,7 @@
 #include "kozsys1/window/gdi.h"
 
+#include "kozsys1/draw/painter.h"
+
 #include "kozsys1/window/screen.h"
 #include "kozsys1/window/window.h"
 

@@ -43,7 +43,8 @@
 #pragma once
 
 #include "kozsys1/core/types.h"
-#include "kozsys1/draw/painter.h"
+#include "kozsys1/draw/bitmap.h"
+#include "kozsys1/draw/geometry.h"
 #include "kozsys1/memory/primitives.h"
 #include "kozsys1/picture/font.h"
 #include "kozsys1/picture/picture.h"

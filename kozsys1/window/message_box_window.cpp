@@ -1,5 +1,7 @@
 #include "kozsys1/window/message_box_window.h"
 
+#include "kozsys1/draw/painter.h"
+
 #include "kozsys1/window/elements.h"
 #include "kozsys1/window/gdi.h"
 #include "kozsys1/window/screen.h"

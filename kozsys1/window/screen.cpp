@@ -1,5 +1,6 @@
 #include "kozsys1/window/screen.h"
 
+#include "kozsys1/backend/headless/headless_backend.h"
 #include "kozsys1/draw/font_engine.h"
 #include "kozsys1/draw/painter.h"
 #include "kozsys1/platform/clipboard.h"

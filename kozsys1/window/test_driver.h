@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kozsys1/backend/backend.h"
+#include "kozsys1/backend/headless/headless_backend.h"
 #include "kozsys1/draw/bitmap.h"
 #include "kozsys1/window/window.h"
 

@@ -49,7 +49,6 @@
 //   gives it back to the window that had it when the loop ends.
 #pragma once
 
-#include "kozsys1/backend/backend.h"
 #include "kozsys1/core/types.h"
 #include "kozsys1/draw/geometry.h"
 #include "kozsys1/memory/primitives.h"
@@ -68,6 +67,7 @@ enum TWINDOWCHILDTYPE : std::uint16_t { WINDOWCHILD = 0, WINDOWPOPUP = 1 };
 
 namespace koz {
 class Screen;
+struct Event;
 }
 
 class TBASICWINDOW : public TKOZLIBCLASS {

@@ -2,6 +2,7 @@
 // X11 clipboard shared with xclip, and (with the controls) a dialog driven
 // by xdotool.
 #include "kozsys1/backend/backend.h"
+#include "kozsys1/backend/headless/headless_backend.h"
 #include "kozsys1/draw/bmp_codec.h"
 #include "kozsys1/draw/png_io.h"
 #include "kozsys1/platform/clipboard.h"

@@ -1,5 +1,7 @@
 #include <kozsys1.h>
 
+#include "kozsys1/platform/dos_name.h"
+
 #include <gtest/gtest.h>
 
 namespace {

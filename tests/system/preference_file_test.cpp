@@ -1,5 +1,6 @@
 #include "temp_drive.h"
 
+#include "kozsys1/platform/dos_name.h"
 #include "system/profile.h"
 
 #include <csignal>
