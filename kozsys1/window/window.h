@@ -68,7 +68,7 @@ enum TWINDOWCHILDTYPE : std::uint16_t { WINDOWCHILD = 0, WINDOWPOPUP = 1 };
 namespace koz {
 class Screen;
 struct Event;
-}
+} // namespace koz
 
 class TBASICWINDOW : public TKOZLIBCLASS {
 public:

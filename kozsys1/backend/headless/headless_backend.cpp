@@ -1,5 +1,5 @@
-#include "kozsys1/backend/backend.h"
 #include "kozsys1/backend/headless/headless_backend.h"
+#include "kozsys1/backend/backend.h"
 
 namespace koz {
 
