@@ -138,7 +138,7 @@ void TBUTTON::click()
     bool push = !is_mark_kind();
     unsigned short button_id = id();
     TBOOLEAN handled = notify(NOTIFY_CLICKED);
-    if (push && !handled && koz::screen_exists() && koz::Screen::get().modal() == top)
+    if (top && push && !handled && koz::screen_exists() && koz::Screen::get().modal() == top)
         top->end_modal_loop(button_id);
 }
 
