@@ -134,7 +134,7 @@ void tour_custom_windows(Tour &tour)
 
     std::string file = tour.output_dir() + "/custom_windows.png";
     tour.check(koz::write_png(screen.framebuffer(), file), "screen written as PNG");
-    tour.say("Wrote the screen to %s", file.c_str());
+    tour.say("The custom windows are pictured in %s", file.c_str());
 
     if (screen.backend().has_display()) {
         const char *seconds = std::getenv("KOZ_TOUR_SECONDS");
