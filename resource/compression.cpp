@@ -31,7 +31,9 @@ TBOOLEAN TCOMPRESSION::COMPRESSMEMBLOCK(TMEMBLOCK &block, TCOMPRESSIONTYPE type)
 {
     if (type == COMPRESSIONNONE)
         return 1;
-    if (type == COMPRESSIONSTORED || (type == COMPRESSIONLZW12 && block.GETMEMLENGTH() < static_cast<long>(koz::lzw12_minimum_input)))
+    // A short block is stored whatever method is asked for, an unknown one
+    // included; only a long block with an unknown method is refused.
+    if (type == COMPRESSIONSTORED || block.GETMEMLENGTH() < static_cast<long>(koz::lzw12_minimum_input))
         return COMPRESSSTOREDBLOCK(block);
     if (type == COMPRESSIONLZW12)
         return COMPRESSLZW12BLOCK(block);
