@@ -3,31 +3,31 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 namespace koz {
 
 namespace {
 
-void put(char *out, const std::string &text)
+// Copies length characters (at most 255) and a zero.
+void put(char *out, const char *text, std::size_t length)
 {
     if (!out)
         return;
-    std::size_t n = std::min(text.size(), list_line_limit);
-    std::memcpy(out, text.data(), n);
+    std::size_t n = std::min(length, list_line_limit);
+    std::memcpy(out, text, n);
     out[n] = 0;
 }
 
-long read_number(const std::string &text)
+long read_number(const char *text, std::size_t length)
 {
     std::size_t at = 0;
-    bool negative = !text.empty() && text[0] == '-';
+    bool negative = length > 0 && text[0] == '-';
     if (negative)
         at = 1;
     // Every character counts as a digit; the sum wraps at 32 bits rather
     // than overflowing.
     std::uint32_t value = 0;
-    for (; at < text.size(); ++at)
+    for (; at < length; ++at)
         value = value * 10U + static_cast<std::uint32_t>(static_cast<unsigned char>(text[at]) - '0');
     if (negative)
         value = 0U - value;
@@ -38,30 +38,39 @@ long read_number(const std::string &text)
 
 void split_list_line(const char *line, char *first, char *name, long *number)
 {
-    std::string text(line ? line : "");
-    if (text.size() > list_line_limit)
-        text.resize(list_line_limit);
-    std::size_t comma = text.find(',');
-    if (comma == std::string::npos) {
-        put(first, text);
-        put(name, "");
+    // The line is read to its zero or its 255th character; this runs for
+    // every line of a list when one is looked for, so nothing is copied
+    // that is not asked for.
+    const char *text = line ? line : "";
+    std::size_t size = 0;
+    while (size < list_line_limit && text[size])
+        ++size;
+    const char *comma = static_cast<const char *>(std::memchr(text, ',', size));
+    if (!comma) {
+        put(first, text, size);
+        put(name, "", 0);
         if (number)
             *number = 0;
         return;
     }
-    put(first, text.substr(0, comma));
-    std::string rest = text.substr(comma + 1);
-    std::size_t last = rest.size() > 1 ? rest.rfind(',') : std::string::npos;
-    if (last == 0)
-        last = std::string::npos;
-    if (last != std::string::npos) {
-        put(name, rest.substr(0, last));
+    put(first, text, static_cast<std::size_t>(comma - text));
+    const char *rest = comma + 1;
+    std::size_t rest_size = size - static_cast<std::size_t>(rest - text);
+    // The last comma of the rest, from its second character on.
+    const char *last = nullptr;
+    for (std::size_t i = rest_size; i > 1; --i)
+        if (rest[i - 1] == ',') {
+            last = rest + i - 1;
+            break;
+        }
+    if (last) {
+        put(name, rest, static_cast<std::size_t>(last - rest));
         if (number)
-            *number = read_number(rest.substr(last + 1));
+            *number = read_number(last + 1, rest_size - static_cast<std::size_t>(last + 1 - rest));
     } else {
-        put(name, "");
+        put(name, "", 0);
         if (number)
-            *number = read_number(rest.size() > 1 ? rest.substr(1) : std::string());
+            *number = rest_size > 1 ? read_number(rest + 1, rest_size - 1) : 0;
     }
 }
 
