@@ -84,15 +84,16 @@ TBOOLEAN TCOMPRESSION::COMPRESSLZW12BLOCK(TMEMBLOCK &block)
     std::unique_ptr<std::uint8_t[]> codes(new (std::nothrow) std::uint8_t[capacity]);
     if (!codes)
         return 0;
-    const std::int64_t count
+    const koz::Lzw12Encoded encoded
         = koz::lzw12_encode(reinterpret_cast<const std::uint8_t *>(block.PTR(0)), length, codes.get(), capacity, *tables);
+    const std::size_t count = encoded.code_bytes;
     TMEMBLOCK out;
-    if (count < 0 || !out.SETMEMLENGTH(static_cast<long>(koz::compressed_header_size + static_cast<std::size_t>(count))))
+    if (encoded.result != koz::Lzw12EncodeResult::ok || !out.SETMEMLENGTH(static_cast<long>(koz::compressed_header_size + count)))
         return 0;
     auto *dst = reinterpret_cast<std::uint8_t *>(out.PTR(0));
     koz::write_compressed_header(
         dst, { koz::compressed_method_lzw12, static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(count) });
-    std::memcpy(dst + koz::compressed_header_size, codes.get(), static_cast<std::size_t>(count));
+    std::memcpy(dst + koz::compressed_header_size, codes.get(), count);
     block = std::move(out);
     return 1;
 }

@@ -292,8 +292,9 @@ TEST(Compression, StringOfTheCodeBeingDefined)
     std::uint8_t room[64];
     auto encode_tables = std::make_unique<koz::Lzw12EncodeTables>();
     auto decode_tables = std::make_unique<koz::Lzw12DecodeTables>();
-    const auto n = koz::lzw12_encode(reinterpret_cast<const std::uint8_t *>("aaa"), 3, room, sizeof room, *encode_tables);
-    ASSERT_EQ(n, 5);
+    const auto encoded = koz::lzw12_encode(reinterpret_cast<const std::uint8_t *>("aaa"), 3, room, sizeof room, *encode_tables);
+    ASSERT_EQ(encoded.result, koz::Lzw12EncodeResult::ok);
+    ASSERT_EQ(encoded.code_bytes, 5u);
     EXPECT_EQ(Bytes(room, room + 5), (Bytes { 0x06, 0x11, 0x01, 0x10, 0x00 }));
     std::uint8_t out[3];
     EXPECT_EQ(koz::lzw12_decode(room, 5, out, 3, *decode_tables), koz::Lzw12Status::ok);
