@@ -31,3 +31,4 @@ void tour_files(Tour &tour);
 void tour_windows(Tour &tour);
 void tour_editing(Tour &tour);
 void tour_spell(Tour &tour);
+void tour_custom_windows(Tour &tour);
