@@ -2,6 +2,7 @@
 
 #include <kozsys1.h>
 
+#include "kozsys1/backend/headless/headless_backend.h"
 #include "kozsys1/controls/color_chooser.h"
 #include "kozsys1/controls/file_chooser.h"
 #include "kozsys1/core/text_codec.h"
