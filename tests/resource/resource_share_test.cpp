@@ -111,6 +111,7 @@ TEST_F(Sharing, AForeignLockMakesTheTakerWait)
         ++boxes;
         return koz::MessageAnswer::ok;
     });
+<<<<<<< HEAD
     // The owner gives the lock back once the taker has said it is still
     // trying (at most after ten seconds), so that a slow machine, where a
     // hundred tries take longer, still sees the message.
@@ -118,6 +119,13 @@ TEST_F(Sharing, AForeignLockMakesTheTakerWait)
         const auto begun = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
         while (boxes.load() == 0 && std::chrono::steady_clock::now() - begun < std::chrono::seconds(10))
+=======
+    // The owner lets go once the taker has said it is still trying (at
+    // least 100 tries of 5 ms), however busy the machine is.
+    std::thread owner([&] {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (boxes.load() == 0 && std::chrono::steady_clock::now() < limit)
+>>>>>>> main
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::filesystem::remove(host("DATA.RE$"));
     });
@@ -126,7 +134,7 @@ TEST_F(Sharing, AForeignLockMakesTheTakerWait)
     const auto waited = std::chrono::steady_clock::now() - start;
     owner.join();
     koz::set_message_box_handler(previous);
-    EXPECT_GE(waited, std::chrono::milliseconds(700));
+    EXPECT_GE(waited, std::chrono::milliseconds(500));
     EXPECT_GE(boxes.load(), 1) << "every 100 tries";
     EXPECT_TRUE(file->RESOURCEFILEISOPEN());
     EXPECT_NE(read_host("DATA.RE$").substr(0, 4), std::string("\x01\x02\x03\x04", 4));
