@@ -111,21 +111,11 @@ TEST_F(Sharing, AForeignLockMakesTheTakerWait)
         ++boxes;
         return koz::MessageAnswer::ok;
     });
-<<<<<<< HEAD
-    // The owner gives the lock back once the taker has said it is still
-    // trying (at most after ten seconds), so that a slow machine, where a
-    // hundred tries take longer, still sees the message.
-    std::thread owner([&] {
-        const auto begun = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        while (boxes.load() == 0 && std::chrono::steady_clock::now() - begun < std::chrono::seconds(10))
-=======
     // The owner lets go once the taker has said it is still trying (at
     // least 100 tries of 5 ms), however busy the machine is.
     std::thread owner([&] {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (boxes.load() == 0 && std::chrono::steady_clock::now() < limit)
->>>>>>> main
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::filesystem::remove(host("DATA.RE$"));
     });
