@@ -62,6 +62,53 @@ private:
     bool m_ok { true };
 };
 
+// The records of a metafile, by their function numbers.
+enum class MetaRecord : std::uint16_t {
+    end_of_file = 0x0000,
+    save_dc = 0x001E,
+    create_palette = 0x00F7,
+    set_bk_mode = 0x0102,
+    set_map_mode = 0x0103,
+    set_rop2 = 0x0104,
+    set_poly_fill_mode = 0x0106,
+    restore_dc = 0x0127,
+    select_object = 0x012D,
+    set_text_align = 0x012E,
+    create_dib_pattern_brush = 0x0142,
+    delete_object = 0x01F0,
+    create_pattern_brush = 0x01F9,
+    set_bk_color = 0x0201,
+    set_text_color = 0x0209,
+    set_window_org = 0x020B,
+    set_window_ext = 0x020C,
+    set_viewport_org = 0x020D,
+    set_viewport_ext = 0x020E,
+    offset_window_org = 0x0211,
+    line_to = 0x0213,
+    move_to = 0x0214,
+    create_pen_indirect = 0x02FA,
+    create_font_indirect = 0x02FB,
+    create_brush_indirect = 0x02FC,
+    polygon = 0x0324,
+    polyline = 0x0325,
+    intersect_clip_rect = 0x0416,
+    ellipse = 0x0418,
+    rectangle = 0x041B,
+    set_pixel = 0x041F,
+    text_out = 0x0521,
+    poly_polygon = 0x0538,
+    round_rect = 0x061C,
+    create_region = 0x06FF,
+    arc = 0x0817,
+    pie = 0x081A,
+    chord = 0x0830,
+    dib_bit_blt = 0x0940,
+    ext_text_out = 0x0A32,
+    dib_stretch_blt = 0x0B41,
+    set_dibits_to_device = 0x0D33,
+    stretch_dib = 0x0F43,
+};
+
 enum class ObjectKind { none, pen, brush, font, other };
 
 struct Object {
@@ -130,6 +177,43 @@ public:
     bool record(int function, Params &p);
 
 private:
+    // One handler a record; each returns false when the record is damaged.
+    bool set_window_org(Params &p);
+    bool set_window_ext(Params &p);
+    bool set_viewport_org(Params &p);
+    bool set_viewport_ext(Params &p);
+    bool offset_window_org(Params &p);
+    bool set_map_mode(Params &p);
+    bool set_bk_color(Params &p);
+    bool set_bk_mode(Params &p);
+    bool set_text_color(Params &p);
+    bool set_poly_fill_mode(Params &p);
+    bool set_rop2(Params &p);
+    bool set_text_align(Params &p);
+    bool create_pen(Params &p);
+    bool create_brush(Params &p);
+    bool create_font(Params &p);
+    bool create_placeholder(MetaRecord record);
+    bool select_object(Params &p);
+    bool delete_object(Params &p);
+    bool move_to(Params &p);
+    bool line_to(Params &p);
+    bool set_pixel(Params &p);
+    bool rectangle_or_ellipse(MetaRecord record, Params &p);
+    bool round_rect(Params &p);
+    bool arc_pie_chord(MetaRecord record, Params &p);
+    bool poly(MetaRecord record, Params &p);
+    bool poly_polygon(Params &p);
+    bool text_out(Params &p);
+    bool ext_text_out(Params &p);
+    bool dib_stretch_blt(Params &p);
+    bool stretch_dib(Params &p);
+    bool dib_bit_blt(Params &p);
+    bool set_dibits_to_device(Params &p);
+    bool intersect_clip_rect(Params &p);
+    bool save_dc();
+    bool restore_dc(Params &p);
+
     // Logical to device coordinates.
     double scale_x() const
     {
@@ -375,346 +459,481 @@ private:
 
 bool Player::record(int function, Params &p)
 {
+    switch (static_cast<MetaRecord>(function)) {
+    case MetaRecord::end_of_file: return false;
+    case MetaRecord::set_window_org: return set_window_org(p);
+    case MetaRecord::set_window_ext: return set_window_ext(p);
+    case MetaRecord::set_viewport_org: return set_viewport_org(p);
+    case MetaRecord::set_viewport_ext: return set_viewport_ext(p);
+    case MetaRecord::offset_window_org: return offset_window_org(p);
+    case MetaRecord::set_map_mode: return set_map_mode(p);
+    case MetaRecord::set_bk_color: return set_bk_color(p);
+    case MetaRecord::set_bk_mode: return set_bk_mode(p);
+    case MetaRecord::set_text_color: return set_text_color(p);
+    case MetaRecord::set_poly_fill_mode: return set_poly_fill_mode(p);
+    case MetaRecord::set_rop2: return set_rop2(p);
+    case MetaRecord::set_text_align: return set_text_align(p);
+    case MetaRecord::create_pen_indirect: return create_pen(p);
+    case MetaRecord::create_brush_indirect: return create_brush(p);
+    case MetaRecord::create_font_indirect: return create_font(p);
+    case MetaRecord::create_palette:
+    case MetaRecord::create_pattern_brush:
+    case MetaRecord::create_dib_pattern_brush:
+    case MetaRecord::create_region: return create_placeholder(static_cast<MetaRecord>(function));
+    case MetaRecord::select_object: return select_object(p);
+    case MetaRecord::delete_object: return delete_object(p);
+    case MetaRecord::move_to: return move_to(p);
+    case MetaRecord::line_to: return line_to(p);
+    case MetaRecord::set_pixel: return set_pixel(p);
+    case MetaRecord::rectangle:
+    case MetaRecord::ellipse: return rectangle_or_ellipse(static_cast<MetaRecord>(function), p);
+    case MetaRecord::round_rect: return round_rect(p);
+    case MetaRecord::arc:
+    case MetaRecord::pie:
+    case MetaRecord::chord: return arc_pie_chord(static_cast<MetaRecord>(function), p);
+    case MetaRecord::polyline:
+    case MetaRecord::polygon: return poly(static_cast<MetaRecord>(function), p);
+    case MetaRecord::poly_polygon: return poly_polygon(p);
+    case MetaRecord::text_out: return text_out(p);
+    case MetaRecord::ext_text_out: return ext_text_out(p);
+    case MetaRecord::dib_stretch_blt: return dib_stretch_blt(p);
+    case MetaRecord::stretch_dib: return stretch_dib(p);
+    case MetaRecord::dib_bit_blt: return dib_bit_blt(p);
+    case MetaRecord::set_dibits_to_device: return set_dibits_to_device(p);
+    case MetaRecord::intersect_clip_rect: return intersect_clip_rect(p);
+    case MetaRecord::save_dc: return save_dc();
+    case MetaRecord::restore_dc: return restore_dc(p);
+    }
+    return true; // records that draw nothing here are passed over
+}
+
+// Coordinates in the records come y before x, bottom-right before top-left.
+
+bool Player::set_window_org(Params &p)
+{
+    m_state.woy = p.s16();
+    m_state.wox = p.s16();
+    return p.ok();
+}
+
+bool Player::set_window_ext(Params &p)
+{
+    m_state.wey = p.s16();
+    m_state.wex = p.s16();
+    return p.ok();
+}
+
+bool Player::set_viewport_org(Params &p)
+{
+    m_state.voy = p.s16();
+    m_state.vox = p.s16();
+    return p.ok();
+}
+
+bool Player::set_viewport_ext(Params &p)
+{
+    m_state.vey = p.s16();
+    m_state.vex = p.s16();
+    return p.ok();
+}
+
+bool Player::offset_window_org(Params &p)
+{
+    int y = p.s16();
+    m_state.wox += p.s16();
+    m_state.woy += y;
+    return p.ok();
+}
+
+bool Player::set_map_mode(Params &p)
+{
+    int mode = p.s16();
+    m_state.map_mode = mode >= 1 && mode <= 8 ? mode : 8;
+    return p.ok();
+}
+
+bool Player::set_bk_color(Params &p)
+{
+    m_state.back_colour = colour_ref(p.u32());
+    return p.ok();
+}
+
+bool Player::set_bk_mode(Params &p)
+{
+    m_state.back_mode = p.s16();
+    return p.ok();
+}
+
+bool Player::set_text_color(Params &p)
+{
+    m_state.text_colour = colour_ref(p.u32());
+    return p.ok();
+}
+
+bool Player::set_poly_fill_mode(Params &p)
+{
+    m_state.fill_mode = p.s16();
+    return p.ok();
+}
+
+bool Player::set_rop2(Params &p)
+{
+    m_state.rop2 = p.s16();
+    return p.ok();
+}
+
+bool Player::set_text_align(Params &p)
+{
+    m_state.text_align = p.s16();
+    return p.ok();
+}
+
+bool Player::create_pen(Params &p)
+{
+    Object o = make_object(ObjectKind::pen, black);
+    o.style = p.s16() & 0xFF;
+    o.width = p.s16();
+    p.s16();
+    o.colour = colour_ref(p.u32());
+    if (p.ok())
+        create(o);
+    return p.ok();
+}
+
+bool Player::create_brush(Params &p)
+{
+    Object o = make_object(ObjectKind::brush, black);
+    o.style = p.s16();
+    o.colour = colour_ref(p.u32());
+    o.hatch = p.s16();
+    if (p.ok())
+        create(o);
+    return p.ok();
+}
+
+bool Player::create_font(Params &p)
+{
+    Object o = make_object(ObjectKind::font, black);
+    o.height = p.s16();
+    p.s16(); // width
+    p.s16(); // escapement
+    p.s16(); // orientation
+    o.weight = p.s16();
+    int italic_underline = p.s16();
+    o.italic = (italic_underline & 0xFF) != 0;
+    o.underline = (italic_underline >> 8) != 0;
+    p.skip(6); // strike out, character set and the rest of the flags
+    if (!p.ok())
+        return false;
+    for (std::size_t i = 0; i < 32 && i < p.left(); ++i) {
+        char c = static_cast<char>(p.here()[i]);
+        if (!c)
+            break;
+        o.face += c;
+    }
+    create(o);
+    return true;
+}
+
+// Palettes, regions and pattern brushes take their slot in the object
+// table, so that later indices stay right; a pattern brush fills in grey.
+bool Player::create_placeholder(MetaRecord record)
+{
+    bool brush = record == MetaRecord::create_dib_pattern_brush || record == MetaRecord::create_pattern_brush;
+    Object o = make_object(brush ? ObjectKind::brush : ObjectKind::other, black);
+    o.style = 3;
+    o.colour = rgb(128, 128, 128);
+    create(o);
+    return true;
+}
+
+bool Player::select_object(Params &p)
+{
+    Object *o = object(p.s16());
+    if (o && o->kind == ObjectKind::pen)
+        m_state.pen = *o;
+    else if (o && o->kind == ObjectKind::brush)
+        m_state.brush = *o;
+    else if (o && o->kind == ObjectKind::font)
+        m_state.font = *o;
+    return p.ok();
+}
+
+bool Player::delete_object(Params &p)
+{
+    if (Object *o = object(p.s16()))
+        *o = Object();
+    return p.ok();
+}
+
+bool Player::move_to(Params &p)
+{
+    m_state.cy = p.s16();
+    m_state.cx = p.s16();
+    return p.ok();
+}
+
+bool Player::line_to(Params &p)
+{
+    int y = p.s16();
+    int x = p.s16();
+    if (!p.ok())
+        return false;
     State &s = m_state;
-    switch (function) {
-    case 0x0000: return false;
-    case 0x020B:
-        s.woy = p.s16();
-        s.wox = p.s16();
-        break;
-    case 0x020C:
-        s.wey = p.s16();
-        s.wex = p.s16();
-        break;
-    case 0x020D:
-        s.voy = p.s16();
-        s.vox = p.s16();
-        break;
-    case 0x020E:
-        s.vey = p.s16();
-        s.vex = p.s16();
-        break;
-    case 0x0211: { // offset the window origin
-        int y = p.s16();
-        s.wox += p.s16();
-        s.woy += y;
-        break;
+    if (set_op() && pen_visible())
+        m_painter.line(dx(s.cx), dy(s.cy), dx(x), dy(y), rop_colour(s.pen.colour), pen_width());
+    s.cx = x;
+    s.cy = y;
+    return true;
+}
+
+bool Player::set_pixel(Params &p)
+{
+    std::uint32_t c = colour_ref(p.u32());
+    int y = p.s16();
+    int x = p.s16();
+    if (p.ok() && set_op())
+        m_painter.set_pixel(dx(x), dy(y), c);
+    return p.ok();
+}
+
+bool Player::rectangle_or_ellipse(MetaRecord record, Params &p)
+{
+    int bottom = p.s16();
+    int right = p.s16();
+    int top = p.s16();
+    int left = p.s16();
+    if (!p.ok())
+        return false;
+    Rect r = dev_rect(left, top, right, bottom);
+    if (record == MetaRecord::rectangle)
+        rectangle(r);
+    else
+        ellipse(r);
+    return true;
+}
+
+bool Player::round_rect(Params &p)
+{
+    int eh = p.s16();
+    int ew = p.s16();
+    int bottom = p.s16();
+    int right = p.s16();
+    int top = p.s16();
+    int left = p.s16();
+    if (!p.ok())
+        return false;
+    Rect r = dev_rect(left, top, right, bottom);
+    int cw = std::min(r.w, std::abs(static_cast<int>(std::lround(ew * scale_x()))));
+    int ch = std::min(r.h, std::abs(static_cast<int>(std::lround(eh * scale_y()))));
+    if (cw < 2 || ch < 2) {
+        rectangle(r);
+        return true;
     }
-    case 0x0103: {
-        int mode = p.s16();
-        s.map_mode = mode >= 1 && mode <= 8 ? mode : 8;
-        break;
-    }
-    case 0x0201: s.back_colour = colour_ref(p.u32()); break;
-    case 0x0102: s.back_mode = p.s16(); break;
-    case 0x0209: s.text_colour = colour_ref(p.u32()); break;
-    case 0x0106: s.fill_mode = p.s16(); break;
-    case 0x0104: s.rop2 = p.s16(); break;
-    case 0x012E: s.text_align = p.s16(); break;
-    case 0x02FA: { // pen
-        Object o = make_object(ObjectKind::pen, black);
-        o.style = p.s16() & 0xFF;
-        o.width = p.s16();
-        p.s16();
-        o.colour = colour_ref(p.u32());
-        if (p.ok())
-            create(o);
-        break;
-    }
-    case 0x02FC: { // brush
-        Object o = make_object(ObjectKind::brush, black);
-        o.style = p.s16();
-        o.colour = colour_ref(p.u32());
-        o.hatch = p.s16();
-        if (p.ok())
-            create(o);
-        break;
-    }
-    case 0x02FB: { // font
-        Object o = make_object(ObjectKind::font, black);
-        o.height = p.s16();
-        p.s16(); // width
-        p.s16(); // escapement
-        p.s16(); // orientation
-        o.weight = p.s16();
-        int italic_underline = p.s16();
-        o.italic = (italic_underline & 0xFF) != 0;
-        o.underline = (italic_underline >> 8) != 0;
-        p.skip(6); // strike out, character set and the rest of the flags
-        if (!p.ok())
-            return false;
-        for (std::size_t i = 0; i < 32 && i < p.left(); ++i) {
-            char c = static_cast<char>(p.here()[i]);
-            if (!c)
-                break;
-            o.face += c;
-        }
-        create(o);
-        break;
-    }
-    case 0x00F7: // palette
-    case 0x01F9: // pattern brush
-    case 0x0142: // DIB pattern brush
-    case 0x06FF: { // region
-        Object o = make_object(function == 0x0142 || function == 0x01F9 ? ObjectKind::brush : ObjectKind::other, black);
-        o.style = 3;
-        o.colour = rgb(128, 128, 128);
-        create(o);
-        break;
-    }
-    case 0x012D: { // select
-        Object *o = object(p.s16());
-        if (o && o->kind == ObjectKind::pen)
-            s.pen = *o;
-        else if (o && o->kind == ObjectKind::brush)
-            s.brush = *o;
-        else if (o && o->kind == ObjectKind::font)
-            s.font = *o;
-        break;
-    }
-    case 0x01F0: { // delete
-        if (Object *o = object(p.s16()))
-            *o = Object();
-        break;
-    }
-    case 0x0214:
-        s.cy = p.s16();
-        s.cx = p.s16();
-        break;
-    case 0x0213: {
-        int y = p.s16();
-        int x = p.s16();
-        if (!p.ok())
-            return false;
-        if (set_op() && pen_visible())
-            m_painter.line(dx(s.cx), dy(s.cy), dx(x), dy(y), rop_colour(s.pen.colour), pen_width());
-        s.cx = x;
-        s.cy = y;
-        break;
-    }
-    case 0x041F: { // pixel
-        std::uint32_t c = colour_ref(p.u32());
-        int y = p.s16();
-        int x = p.s16();
-        if (p.ok() && set_op())
-            m_painter.set_pixel(dx(x), dy(y), c);
-        break;
-    }
-    case 0x041B:
-    case 0x0418: {
-        int bottom = p.s16();
-        int right = p.s16();
-        int top = p.s16();
-        int left = p.s16();
-        if (!p.ok())
-            return false;
-        Rect r = dev_rect(left, top, right, bottom);
-        if (function == 0x041B)
-            rectangle(r);
-        else
-            ellipse(r);
-        break;
-    }
-    case 0x061C: { // rounded rectangle
-        int eh = p.s16();
-        int ew = p.s16();
-        int bottom = p.s16();
-        int right = p.s16();
-        int top = p.s16();
-        int left = p.s16();
-        if (!p.ok())
-            return false;
-        Rect r = dev_rect(left, top, right, bottom);
-        int cw = std::min(r.w, std::abs(static_cast<int>(std::lround(ew * scale_x()))));
-        int ch = std::min(r.h, std::abs(static_cast<int>(std::lround(eh * scale_y()))));
-        if (cw < 2 || ch < 2) {
-            rectangle(r);
-            break;
-        }
-        // The outline: four quarter arcs joined by the straight edges.
-        std::vector<PointI> points;
-        auto quarter = [&](int x, int y, PointI a, PointI b) {
-            auto arc = arc_points({ x, y, cw, ch }, a, b);
-            points.insert(points.end(), arc.begin(), arc.end());
-        };
-        int r1 = r.right() - 1;
-        int b1 = r.bottom() - 1;
-        quarter(r1 - cw + 1, r.y, { r1 + 1, r.y + ch / 2 }, { r1 - cw / 2, r.y - 1 });
-        quarter(r.x, r.y, { r.x + cw / 2, r.y - 1 }, { r.x - 1, r.y + ch / 2 });
-        quarter(r.x, b1 - ch + 1, { r.x - 1, b1 - ch / 2 }, { r.x + cw / 2, b1 + 1 });
-        quarter(r1 - cw + 1, b1 - ch + 1, { r1 - cw / 2, b1 + 1 }, { r1 + 1, b1 - ch / 2 });
-        figure(points, true, true);
-        break;
-    }
-    case 0x0817:
-    case 0x081A:
-    case 0x0830: { // arc, pie, chord
-        int ye = p.s16();
-        int xe = p.s16();
-        int ys = p.s16();
-        int xs = p.s16();
-        int bottom = p.s16();
-        int right = p.s16();
-        int top = p.s16();
-        int left = p.s16();
-        if (!p.ok())
-            return false;
-        Rect r = dev_rect(left, top, right, bottom);
-        if (r.empty())
-            break;
-        std::vector<PointI> points = arc_points(r, dev(xs, ys), dev(xe, ye));
-        if (function == 0x081A)
-            points.push_back({ r.x + r.w / 2, r.y + r.h / 2 });
-        figure(points, function != 0x0817, function != 0x0817);
-        break;
-    }
-    case 0x0325:
-    case 0x0324: {
-        int count = p.s16();
+    // The outline: four quarter arcs joined by the straight edges.
+    std::vector<PointI> points;
+    auto quarter = [&](int x, int y, PointI a, PointI b) {
+        auto arc = arc_points({ x, y, cw, ch }, a, b);
+        points.insert(points.end(), arc.begin(), arc.end());
+    };
+    int r1 = r.right() - 1;
+    int b1 = r.bottom() - 1;
+    quarter(r1 - cw + 1, r.y, { r1 + 1, r.y + ch / 2 }, { r1 - cw / 2, r.y - 1 });
+    quarter(r.x, r.y, { r.x + cw / 2, r.y - 1 }, { r.x - 1, r.y + ch / 2 });
+    quarter(r.x, b1 - ch + 1, { r.x - 1, b1 - ch / 2 }, { r.x + cw / 2, b1 + 1 });
+    quarter(r1 - cw + 1, b1 - ch + 1, { r1 - cw / 2, b1 + 1 }, { r1 + 1, b1 - ch / 2 });
+    figure(points, true, true);
+    return true;
+}
+
+bool Player::arc_pie_chord(MetaRecord record, Params &p)
+{
+    int ye = p.s16();
+    int xe = p.s16();
+    int ys = p.s16();
+    int xs = p.s16();
+    int bottom = p.s16();
+    int right = p.s16();
+    int top = p.s16();
+    int left = p.s16();
+    if (!p.ok())
+        return false;
+    Rect r = dev_rect(left, top, right, bottom);
+    if (r.empty())
+        return true;
+    std::vector<PointI> points = arc_points(r, dev(xs, ys), dev(xe, ye));
+    if (record == MetaRecord::pie)
+        points.push_back({ r.x + r.w / 2, r.y + r.h / 2 });
+    bool closed = record != MetaRecord::arc;
+    figure(points, closed, closed);
+    return true;
+}
+
+bool Player::poly(MetaRecord record, Params &p)
+{
+    int count = p.s16();
+    std::vector<PointI> points;
+    if (!read_points(p, count, points))
+        return false;
+    bool closed = record == MetaRecord::polygon;
+    figure(points, closed, closed);
+    return true;
+}
+
+bool Player::poly_polygon(Params &p)
+{
+    int polygons = p.s16();
+    if (polygons < 0 || static_cast<std::size_t>(polygons) * 2 > p.left())
+        return false;
+    std::vector<int> counts;
+    counts.reserve(static_cast<std::size_t>(polygons));
+    for (int i = 0; i < polygons; ++i)
+        counts.push_back(p.s16());
+    std::vector<std::vector<PointI>> all;
+    for (int count : counts) {
         std::vector<PointI> points;
         if (!read_points(p, count, points))
             return false;
-        figure(points, function == 0x0324, function == 0x0324);
-        break;
+        all.push_back(std::move(points));
     }
-    case 0x0538: { // poly-polygon
-        int polygons = p.s16();
-        if (polygons < 0 || static_cast<std::size_t>(polygons) * 2 > p.left())
-            return false;
-        std::vector<int> counts;
-        counts.reserve(static_cast<std::size_t>(polygons));
-        for (int i = 0; i < polygons; ++i)
-            counts.push_back(p.s16());
-        std::vector<std::vector<PointI>> all;
-        for (int count : counts) {
-            std::vector<PointI> points;
-            if (!read_points(p, count, points))
-                return false;
-            all.push_back(std::move(points));
-        }
-        // Filled together (so holes stay holes), then outlined one by one.
-        if (set_op() && brush_visible() && !all.empty())
-            m_painter.polygons_fill(all, brush_colour(), s.fill_mode == 2 ? FillRule::winding : FillRule::even_odd);
-        m_painter.set_pattern(nullptr);
-        if (pen_visible())
-            for (const auto &poly : all)
-                m_painter.polyline(poly, true, rop_colour(s.pen.colour), pen_width());
-        break;
-    }
-    case 0x0521: { // text out
-        int count = p.s16();
-        if (count < 0 || static_cast<std::size_t>((count + 1) & ~1) + 4 > p.left())
-            return false;
-        std::string text(reinterpret_cast<const char *>(p.here()), static_cast<std::size_t>(count));
-        p.skip(static_cast<std::size_t>((count + 1) & ~1));
-        int y = p.s16();
-        int x = p.s16();
-        text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
-        draw_text(x, y, text);
-        break;
-    }
-    case 0x0A32: { // extended text out
-        int y = p.s16();
-        int x = p.s16();
-        int count = p.s16();
-        int options = p.s16();
-        if (options & 6) {
-            int left = p.s16();
-            int top = p.s16();
-            int right = p.s16();
-            int bottom = p.s16();
-            // An opaque rectangle is filled with the background colour.
-            if (p.ok() && (options & 2) && set_op()) {
-                m_painter.set_op(RasterOp::copy);
-                m_painter.fill_rect(dev_rect(left, top, right, bottom), s.back_colour);
-            }
-        }
-        if (!p.ok() || count < 0 || static_cast<std::size_t>(count) > p.left())
-            return false;
-        std::string text(reinterpret_cast<const char *>(p.here()), static_cast<std::size_t>(count));
-        text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
-        draw_text(x, y, text);
-        break;
-    }
-    case 0x0B41: { // DIBStretchBlt
-        std::uint32_t rop = p.u32();
-        int sh = p.s16();
-        int sw = p.s16();
-        int sy = p.s16();
-        int sx = p.s16();
-        int h = p.s16();
-        int w = p.s16();
-        int y = p.s16();
-        int x = p.s16();
-        if (!p.ok())
-            return false;
-        return dib(p, rop, { sx, sy, sw, sh }, false, dev_rect(x, y, x + w, y + h));
-    }
-    case 0x0F43: { // StretchDIBits
-        std::uint32_t rop = p.u32();
-        p.s16(); // colour use
-        int sh = p.s16();
-        int sw = p.s16();
-        int sy = p.s16();
-        int sx = p.s16();
-        int h = p.s16();
-        int w = p.s16();
-        int y = p.s16();
-        int x = p.s16();
-        if (!p.ok())
-            return false;
-        return dib(p, rop, { sx, sy, sw, sh }, true, dev_rect(x, y, x + w, y + h));
-    }
-    case 0x0940: { // DIBBitBlt
-        std::uint32_t rop = p.u32();
-        int sy = p.s16();
-        int sx = p.s16();
-        int h = p.s16();
-        int w = p.s16();
-        int y = p.s16();
-        int x = p.s16();
-        if (!p.ok())
-            return false;
-        return dib(p, rop, { sx, sy, w, h }, false, dev_rect(x, y, x + w, y + h));
-    }
-    case 0x0D33: { // SetDIBitsToDevice
-        p.s16(); // colour use
-        p.s16(); // scan count
-        p.s16(); // start scan
-        int sy = p.s16();
-        int sx = p.s16();
-        int h = p.s16();
-        int w = p.s16();
-        int y = p.s16();
-        int x = p.s16();
-        if (!p.ok())
-            return false;
-        PointI at = dev(x, y);
-        return dib(p, 0x00CC0020, { sx, sy, w, h }, true, { at.x, at.y, std::abs(w), std::abs(h) });
-    }
-    case 0x0416: { // intersect the clip rectangle
-        int bottom = p.s16();
-        int right = p.s16();
-        int top = p.s16();
+    // Filled together (so holes stay holes), then outlined one by one.
+    if (set_op() && brush_visible() && !all.empty())
+        m_painter.polygons_fill(all, brush_colour(), m_state.fill_mode == 2 ? FillRule::winding : FillRule::even_odd);
+    m_painter.set_pattern(nullptr);
+    if (pen_visible())
+        for (const auto &poly : all)
+            m_painter.polyline(poly, true, rop_colour(m_state.pen.colour), pen_width());
+    return p.ok();
+}
+
+bool Player::text_out(Params &p)
+{
+    int count = p.s16();
+    if (count < 0 || static_cast<std::size_t>((count + 1) & ~1) + 4 > p.left())
+        return false;
+    std::string text(reinterpret_cast<const char *>(p.here()), static_cast<std::size_t>(count));
+    p.skip(static_cast<std::size_t>((count + 1) & ~1));
+    int y = p.s16();
+    int x = p.s16();
+    text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
+    draw_text(x, y, text);
+    return p.ok();
+}
+
+bool Player::ext_text_out(Params &p)
+{
+    int y = p.s16();
+    int x = p.s16();
+    int count = p.s16();
+    int options = p.s16();
+    if (options & 6) {
         int left = p.s16();
-        if (p.ok())
-            s.clip = intersect(s.clip, dev_rect(left, top, right, bottom));
-        break;
-    }
-    case 0x001E:
-        if (m_saved.size() < 1000)
-            m_saved.push_back(s);
-        break;
-    case 0x0127: {
-        int n = p.s16();
-        int pops = n < 0 ? -n : static_cast<int>(m_saved.size()) - n + 1;
-        for (int i = 0; i < pops && !m_saved.empty(); ++i) {
-            s = m_saved.back();
-            m_saved.pop_back();
+        int top = p.s16();
+        int right = p.s16();
+        int bottom = p.s16();
+        // An opaque rectangle is filled with the background colour.
+        if (p.ok() && (options & 2) && set_op()) {
+            m_painter.set_op(RasterOp::copy);
+            m_painter.fill_rect(dev_rect(left, top, right, bottom), m_state.back_colour);
         }
-        break;
     }
-    default: break;
+    if (!p.ok() || count < 0 || static_cast<std::size_t>(count) > p.left())
+        return false;
+    std::string text(reinterpret_cast<const char *>(p.here()), static_cast<std::size_t>(count));
+    text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
+    draw_text(x, y, text);
+    return p.ok();
+}
+
+bool Player::dib_stretch_blt(Params &p)
+{
+    std::uint32_t rop = p.u32();
+    int sh = p.s16();
+    int sw = p.s16();
+    int sy = p.s16();
+    int sx = p.s16();
+    int h = p.s16();
+    int w = p.s16();
+    int y = p.s16();
+    int x = p.s16();
+    if (!p.ok())
+        return false;
+    return dib(p, rop, { sx, sy, sw, sh }, false, dev_rect(x, y, x + w, y + h));
+}
+
+bool Player::stretch_dib(Params &p)
+{
+    std::uint32_t rop = p.u32();
+    p.s16(); // colour use
+    int sh = p.s16();
+    int sw = p.s16();
+    int sy = p.s16();
+    int sx = p.s16();
+    int h = p.s16();
+    int w = p.s16();
+    int y = p.s16();
+    int x = p.s16();
+    if (!p.ok())
+        return false;
+    return dib(p, rop, { sx, sy, sw, sh }, true, dev_rect(x, y, x + w, y + h));
+}
+
+bool Player::dib_bit_blt(Params &p)
+{
+    std::uint32_t rop = p.u32();
+    int sy = p.s16();
+    int sx = p.s16();
+    int h = p.s16();
+    int w = p.s16();
+    int y = p.s16();
+    int x = p.s16();
+    if (!p.ok())
+        return false;
+    return dib(p, rop, { sx, sy, w, h }, false, dev_rect(x, y, x + w, y + h));
+}
+
+bool Player::set_dibits_to_device(Params &p)
+{
+    p.s16(); // colour use
+    p.s16(); // scan count
+    p.s16(); // start scan
+    int sy = p.s16();
+    int sx = p.s16();
+    int h = p.s16();
+    int w = p.s16();
+    int y = p.s16();
+    int x = p.s16();
+    if (!p.ok())
+        return false;
+    PointI at = dev(x, y);
+    return dib(p, 0x00CC0020, { sx, sy, w, h }, true, { at.x, at.y, std::abs(w), std::abs(h) });
+}
+
+bool Player::intersect_clip_rect(Params &p)
+{
+    int bottom = p.s16();
+    int right = p.s16();
+    int top = p.s16();
+    int left = p.s16();
+    if (p.ok())
+        m_state.clip = intersect(m_state.clip, dev_rect(left, top, right, bottom));
+    return p.ok();
+}
+
+bool Player::save_dc()
+{
+    if (m_saved.size() < 1000)
+        m_saved.push_back(m_state);
+    return true;
+}
+
+bool Player::restore_dc(Params &p)
+{
+    int n = p.s16();
+    int pops = n < 0 ? -n : static_cast<int>(m_saved.size()) - n + 1;
+    for (int i = 0; i < pops && !m_saved.empty(); ++i) {
+        m_state = m_saved.back();
+        m_saved.pop_back();
     }
     return p.ok();
 }
