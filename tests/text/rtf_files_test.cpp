@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,7 +57,7 @@ TEST(RtfFiles, LibreOfficeWriter)
     EXPECT_EQ(plain_text(tokens),
         std::string("Plain serif text.\nBold words and italic words and underlined.\nCentred red sans\n"
                     "Right aligned\n")
-            + quotes_and_dashes + "\nCell oneCell twoPicture: \n");
+            + quotes_and_dashes + "\nCell one\tCell two\t\nPicture: \n");
 
     long bold = find_text(tokens, "Bold words");
     long italic = find_text(tokens, "italic words");
@@ -113,10 +114,11 @@ TEST(RtfFiles, Pandoc)
     ASSERT_FALSE(rtf.empty());
     TIMPORTRTF reader;
     auto tokens = read_all(reader, rtf, false);
-    // The table's cells are paragraphs of their own; the PNG picture is
+    // Each table cell is a paragraph of its own ended by a tab; the PNG picture is
     // passed over.
     EXPECT_EQ(plain_text(tokens),
-        std::string("Plain text in a paragraph.\nBold words and italic words.\n") + quotes_and_dashes + "\nLeft\nRight\none\ntwo\n\n\n");
+        std::string("Plain text in a paragraph.\nBold words and italic words.\n") + quotes_and_dashes
+            + "\nLeft\n\tRight\n\t\none\n\ttwo\n\t\n\n\n");
     EXPECT_TRUE(formatted(tokens, find_text(tokens, "Bold words"), 303, 1));
     EXPECT_TRUE(formatted(tokens, find_text(tokens, "italic words"), 304, 1));
     EXPECT_TRUE(formatted(tokens, find_text(tokens, "Plain text in a paragraph."), 407, 180));
@@ -185,6 +187,20 @@ TEST(RtfFiles, WrittenDocumentsReadBack)
                 { t.kind, t.kind == 300 ? 1 : static_cast<long>(t.value), t.kind == 300 ? "Times New Roman" : t.text, t.tab, false });
         }
     }
+    // Runs of text may come back split differently (escaped bytes arrive
+    // on their own): compare them joined.
+    auto join_texts = [](std::vector<Tok> list) {
+        std::vector<Tok> joined;
+        for (Tok &t : list) {
+            if (t.kind == 200 && !joined.empty() && joined.back().kind == 200)
+                joined.back().text += t.text;
+            else
+                joined.push_back(std::move(t));
+        }
+        return joined;
+    };
+    tokens = join_texts(tokens);
+    expected = join_texts(expected);
     ASSERT_EQ(tokens.size(), expected.size()) << rtf_test::describe(tokens);
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         EXPECT_EQ(tokens[i].kind, expected[i].kind) << i;
@@ -200,19 +216,75 @@ TEST(RtfFiles, WrittenDocumentsReadBack)
     }
 }
 
-bool soffice_installed()
+bool installed(const char *program)
 {
     const char *path = std::getenv("PATH");
     std::stringstream dirs(path != nullptr ? path : "");
     for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && access((dir + "/soffice").c_str(), X_OK) == 0)
+        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0)
             return true;
     return false;
 }
 
+// Words of a text: runs of letters and digits, in order.
+std::vector<std::string> words_of(const std::string &text)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    if (!word.empty())
+        words.push_back(word);
+    return words;
+}
+
+TEST(RtfFiles, AnIndependentReaderGetsEveryWordOfTheWritersOutput)
+{
+    if (!installed("unrtf"))
+        GTEST_SKIP() << "unrtf is not installed (Debian package unrtf)";
+    // Braces and backslashes inside runs, bytes above 0x7F, tabs, fields,
+    // borders and a picture: unrtf must show every word in order.
+    std::vector<TTOKEN> tokens = sample_document();
+    tokens.push_back(make(200, 0, "inner{brace}and\\backslash words"));
+    tokens.push_back(make(408, 2));
+    tokens.push_back(make(200, 0, " na\xefve r\xe9sum\xe9 \x80uro"));
+    tokens.push_back(make(201));
+    tokens.push_back(make(200, 0, "last"));
+    std::string dir = testing::TempDir() + "rtf-unrtf-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    {
+        std::ofstream out(dir + "/document.rtf", std::ios::binary);
+        out << written_document(tokens);
+    }
+    std::string command = "unrtf --nopict --text '" + dir + "/document.rtf' > '" + dir + "/document.txt' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(dir + "/document.txt", std::ios::binary);
+    std::stringstream shown;
+    shown << in.rdbuf();
+    std::filesystem::remove_all(dir);
+    // unrtf shows the bytes above 0x7F in its own encoding and puts a
+    // header of its own first; the words are compared from "Title" on.
+    std::string text = shown.str();
+    std::size_t body = text.find("Title");
+    ASSERT_NE(body, std::string::npos) << text;
+    std::vector<std::string> got = words_of(text.substr(body));
+    std::vector<std::string> want = { "Title", "Red", "italic", "and", "braces", "caf", "quoted", "low", "inner", "brace", "and",
+        "backslash", "words", "na", "ve", "r", "sum", "uro", "last" };
+    EXPECT_EQ(got, want) << text.substr(body);
+    EXPECT_TRUE(text.find("r\xe9sum\xe9") != std::string::npos || text.find("r\xc3\xa9sum\xc3\xa9") != std::string::npos)
+        << "bytes above 0x7F arrive as their characters";
+    EXPECT_NE(text.find("inner{brace}and\\backslash"), std::string::npos);
+}
+
 TEST(RtfFiles, LibreOfficeOpensTheWritersOutput)
 {
-    if (!soffice_installed())
+    if (!installed("soffice"))
         GTEST_SKIP() << "soffice is not installed";
     std::string dir = testing::TempDir() + "rtf-soffice-XXXXXX";
     ASSERT_NE(mkdtemp(dir.data()), nullptr);

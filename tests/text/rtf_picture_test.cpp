@@ -102,6 +102,14 @@ TEST_F(RtfPicture, SizesHeadersAndData)
         // The second word of a pair is not the one expected.
         { "{\\pict\\wmetafile8\\picwgoal20\\picbpp8 ab}", false, 0, 0, {} },
         { "{\\pict\\wmetafile8\\picbmp\\picbpp8\\picwgoal20\\pichgoal40 ab}", true, 1, 2, { 0xab } },
+        // The most common writer: the kind word last, a group of picture
+        // properties first, scales in per cent.
+        { "{\\pict{\\*\\picprop{\\sp{\\sn x}{\\sv 1}}}\\picscalex50\\picscaley200\\picw10\\pich10\\picwgoal300\\pichgoal300"
+          "\\wmetafile8\\bliptag5{\\*\\blipuid 00ff}0102}",
+            true, 10, 40, { 0x01, 0x02 } },
+        { "{\\pict\\picwgoal15\\pichgoal15\\wmetafile1 ab}", true, 1, 1, { 0xab } },
+        // Binary data behind \bin.
+        { "{\\pict\\wmetafile8\\picwgoal15\\pichgoal15\\bin3 {}\\}", true, 1, 1, { '{', '}', '\\' } },
     };
     for (const Case &c : cases) {
         played = Played {};
@@ -127,9 +135,14 @@ TEST_F(RtfPicture, OtherPicturesAndBadMappingModes)
     // A PNG picture is skipped and reading goes on.
     EXPECT_EQ(describe(read_all("{\\rtf1 {\\pict\\pngblip\\picw4\\pich2 89504e47{\\x}}after}", false)), "200'after' ");
     EXPECT_EQ(played.calls, 0);
-    // A mapping mode outside 1 to 8 ends the reading.
-    EXPECT_EQ(describe(read_all("{\\rtf1 {\\pict\\wmetafile9\\picwgoal20\\pichgoal20 00}after}", false)), "");
-    EXPECT_EQ(describe(read_all("{\\rtf1 {\\pict\\wmetafile\\picwgoal20\\pichgoal20 00}after}", false)), "");
+    // A mapping mode outside 1 to 8, or none, plays as anisotropic.
+    for (const char *kind : { "\\wmetafile9", "\\wmetafile" }) {
+        played = Played {};
+        EXPECT_EQ(describe(read_all(std::string("{\\rtf1 {\\pict") + kind + "\\picwgoal20\\pichgoal20 00}after}", false)),
+            "208=65537 200'after' ")
+            << kind;
+        EXPECT_EQ(played.mode, 8) << kind;
+    }
 }
 
 TEST(RtfPictureUnplayable, AMetafileThatCannotBePlayedIsSkipped)

@@ -22,7 +22,8 @@ TEST(RtfReader, BeginChecksTheOpeningBraceAndVersion)
         { "\r\n{\\rtf1}", true },
         { "{\\rtf2\\ansi x}", false },
         { "\\rtf1\\ansi x}", false },
-        { "{\\rtf\\ansi x}", false },
+        { "{\\rtf\\ansi x}", true },
+        { "{\\rtf0 x}", false },
         { "{\\ansi\\rtf1 x}", false },
         { "{", false },
         { "", false },
@@ -66,7 +67,8 @@ TEST(RtfReader, ControlWordsGiveTheirTokens)
         { "\\b0 x", "303 200'x' " },
         { "\\i\\i0\\ul\\ulw\\uld\\uldb\\ul0", "304=1 304 305=1 305=1 305=1 305=1 305 " },
         { "\\strike\\v\\shad\\shad0", "306=1 307=1 311=1 311 " },
-        { "\\ulnone\\outl\\scaps\\caps\\revised\\cs1\\cchs2", "" },
+        { "\\ul\\ulnone", "305=1 305 " },
+        { "\\outl\\scaps\\caps\\revised\\cs1\\cchs2", "" },
         { "\\fs24", "302=240 " },
         { "\\dn6", "310=-60 " },
         { "\\up3", "310=30 " },
@@ -75,12 +77,16 @@ TEST(RtfReader, ControlWordsGiveTheirTokens)
         { "\\plain", "300=1 " },
         // Special characters and fields.
         { "\\par\\tab\\chpgn\\chdate\\chtime", "201 203 204 205 207 " },
-        { "\\line\\page\\sect\\cell\\row\\column\\chftn", "" },
+        // Breaks keep the words on either side apart: cells as tabs, the
+        // others as paragraph ends.
+        { "a\\line b\\page c\\sect d\\column e\\cell f\\row", "200'a' 201 200'b' 201 200'c' 201 200'd' 201 200'e' 203 200'f' 201 " },
+        { "\\chftn\\chatn", "" },
         { "\\lquote\\rquote\\ldblquote\\rdblquote\\endash\\emdash", "200'\x91' 200'\x92' 200'\x93' 200'\x94' 200'\x96' 200'\x97' " },
-        // Escapes and control symbols become plain characters.
+        // Escapes become plain characters; of the control symbols, \~ is a
+        // non-breaking space, \_ a hyphen and \- an optional hyphen.
         { "\\'e9\\'C9", "200'\xe9' 200'\xc9' " },
         { "\\{\\}\\\\", "200'{' 200'}' 200'\\' " },
-        { "\\~\\-\\_\\|\\:", "200'~' 200'-' 200'_' 200'|' 200':' " },
+        { "a\\~b\\-c\\_d\\|\\:", "200'a' 200'\xa0' 200'b' 202 200'c' 200'-' 200'd' 200'|' 200':' " },
         { "\\'4", "200'\x04' " },
         // Unicode characters: the ANSI byte, its stand-in passed over.
         { "Caf\\u233?s", "200'Caf' 200'\xe9' 200's' " },
@@ -185,7 +191,9 @@ TEST(RtfReader, ColourTableNumbering)
     // With the usual empty first entry \cf1 is the first stored colour.
     TIMPORTRTF reader;
     auto tokens = read_all(reader, doc("{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\\cf1\\cb2\\cf0\\cf3"), false);
-    EXPECT_EQ(describe(tokens), "308=255 309=16711680 ");
+    // \cf0 is the empty entry: the default colour.
+    EXPECT_EQ(describe(tokens), "308=255 309=16711680 308 ");
+    EXPECT_EQ(describe(read_all(doc("{\\colortbl;\\red9\\green9\\blue9;}\\cb0"), false)), "309=16777215 ");
     EXPECT_EQ(reader.NUMBEROFCOLORS(), 2);
     long r = 7;
     long g = 7;
@@ -230,13 +238,17 @@ TEST(RtfReader, DestinationsAreSkippedWhole)
         const char *body;
         const char *tokens;
     } cases[] = {
-        { "{\\field{\\*\\fldinst HYPERLINK}{\\fldrslt link}}z", "200'z' " },
+        // A field keeps its result, not its instruction.
+        { "{\\field{\\*\\fldinst HYPERLINK}{\\fldrslt link}}z", "3 3 200'link' 4 4 200'z' " },
+        { "{\\field{\\fldinst PAGE}{\\fldrslt 3}}", "3 3 200'3' 4 4 " },
         { "{\\*\\generator Writer 1.0;}z", "200'z' " },
         { "{\\*\\shppict{\\pict\\pngblip 89504e47}}z", "200'z' " },
         { "{\\nonshppict{\\pict\\wmetafile8 0100}}z", "200'z' " },
         { "{\\stylesheet{\\s0 Normal;}{\\s1 Heading;}}z", "200'z' " },
         { "{\\info{\\title t}{\\author a}}z", "200'z' " },
-        { "{\\header x}{\\footnote y}{\\bkmkstart z}{\\pntext 1.}{\\listtext 2.}z", "200'z' " },
+        { "{\\header x}{\\footnote y}{\\bkmkstart z}z", "200'z' " },
+        // List labels written for readers without lists are text.
+        { "{\\pntext 1.}{\\listtext 2.}z", "3 200'1.' 4 3 200'2.' 4 200'z' " },
         // A group that starts with text, a known word or a word that names
         // no destination is no destination.
         { "{x}{\\b y}", "3 200'x' 4 3 303=1 200'y' 4 " },
@@ -245,7 +257,7 @@ TEST(RtfReader, DestinationsAreSkippedWhole)
     for (const Case &c : cases)
         EXPECT_EQ(describe(read_all(doc(c.body), false)), c.tokens) << c.body;
     // Skipping leaves the depth alone: the document's brace still ends it.
-    EXPECT_EQ(describe(read_all("{\\rtf1 {\\info{\\title t}}{\\field x}a}")), "2 2 200'a' 2 ");
+    EXPECT_EQ(describe(read_all("{\\rtf1 {\\info{\\title t}}{\\header x}a}")), "2 2 200'a' 2 ");
 }
 
 TEST(RtfReader, TheEndOfTheBlockEndsEverything)

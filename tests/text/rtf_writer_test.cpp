@@ -8,7 +8,7 @@
 namespace {
 
 const std::string empty_header
-    = "{\\rtf1\\ansi\r\n\r\n{\\fonttbl\r\n}\r\n\r\n{\\colortbl;\r\n}\r\n\r\n"
+    = "{\\rtf1\\ansi\\ansicpg1252\r\n\r\n{\\fonttbl\r\n}\r\n\r\n{\\colortbl;\r\n}\r\n\r\n"
       "{\\info\r\n{\\author KOZ}\r\n{\\version1}\r\n{\\nofpages0}\r\n{\\nofwords0}\r\n{\\nofchars0}\r\n}\r\n\r\n";
 const std::string body_start = "\\sectd\r\n\r\n\\pard\\plain\r\n";
 
@@ -58,7 +58,7 @@ TEST(RtfWriter, HeaderWithFontsColoursAndDefaultFont)
     TMEMBLOCK out;
     writer.BEGIN(&out);
     EXPECT_EQ(contents(out),
-        "{\\rtf1\\ansi\r\n\r\n\\deff7\r\n{\\fonttbl\r\n{\\f0\\fswiss Arial;}\r\n{\\f7\\froman Times New Roman;}\r\n}\r\n\r\n"
+        "{\\rtf1\\ansi\\ansicpg1252\r\n\r\n\\deff7\r\n{\\fonttbl\r\n{\\f0\\fswiss Arial;}\r\n{\\f7\\froman Times New Roman;}\r\n}\r\n\r\n"
         "{\\colortbl;\r\n\\red255\\green0\\blue0;\r\n\\red0\\green128\\blue255;\r\n}\r\n\r\n"
         "{\\info\r\n{\\author KOZ}\r\n{\\version1}\r\n{\\nofpages0}\r\n{\\nofwords0}\r\n{\\nofchars0}\r\n}\r\n\r\n");
 }
@@ -113,7 +113,8 @@ TEST(RtfWriter, EachKindWritesItsControlWords)
         { make(200, 0, "{"), "\\{" },
         { make(200, 0, "}x"), "\\}x" },
         { make(200, 0, "\\"), "\\\\" },
-        { make(200, 0, "a{b"), "a{b" },
+        { make(200, 0, "a{b}c\\d"), "a\\{b\\}c\\\\d" },
+        { make(200, 0, "Caf\xe9 \x93q\x94"), "Caf\\'e9 \\'93q\\'94" },
         { make(200, 0, ""), "" },
         { make(201), "\\par\r\n" },
         { make(202), "\\-" },
@@ -156,10 +157,12 @@ TEST(RtfWriter, EachKindWritesItsControlWords)
         { make(405, 240), "\\sl240 " },
         { make(406, 120), "\\sb120 " },
         { make(407, 60), "\\sa60 " },
-        { make(408, 2), "\\box " },
-        { make(408, 64 | 8), "\\box \\brdrsh " },
+        { make(408, 2), "\\brdrt " },
+        { make(408, 64 | 8), "\\brdrb \\brdrsh " },
+        { make(408, 1 | 4), "\\brdrl \\brdrr " },
+        { make(408, 15 | 16), "\\box \\brdrs " },
         { make(408, 64), "\\brdrsh " },
-        { make(408, 16 | 32 | 128 | 256), "" },
+        { make(408, 16 | 32 | 128 | 256), "\\brdrs \\brdrth \\brdrdb \\brdrdot " },
         { tab_centre_dots, "\\tqc \\tldot \\tx1440 " },
         { tab_right_line, "\\tqr \\tlul \\tx10 " },
         { tab_decimal_hyphen, "\\tqdec \\tlhyph \\tx20 " },
@@ -269,7 +272,7 @@ TEST(RtfWriter, Pictures)
     TTOKEN picture = make(208, 30 | (40 << 16));
     picture.picture = small.data();
     EXPECT_EQ(body_of(writer, { picture }),
-        "\r\n{\\pict\\wbitmap0\\picw2\\pich2\\wbmbitspixel8\\wbmplanes1\\wbmwidthbytes4\\picwgoal30\\pichgoal40\r\n"
+        "\r\n{\\pict\\wbitmap0\\picw2\\pich2\\wbmbitspixel8\\wbmplanes1\\wbmwidthbytes4\\picwgoal450\\pichgoal600\r\n"
         "c8c9cacbcccdcecf}\r\n");
 
     std::vector<std::uint8_t> flat = bitmap(3, 0, 2, 0);
