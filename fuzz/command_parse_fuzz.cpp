@@ -6,6 +6,8 @@
 // Input: byte 0: low 3 bits keyword count, next 3 bits symbol count, bit 6
 // extended backslash; then for each entry a length byte (up to 130, so that
 // overlong entries are tried) and that many text bytes; the rest is the text.
+#include "kozsys1/core/ascii.h"
+
 #include <kozsys2.h>
 
 #include <cstdint>
@@ -20,14 +22,12 @@ struct Entry {
     long id;
 };
 
-char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
 bool same_ignoring_case(const std::string &a, const std::string &b)
 {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i]))
+        if (koz::ascii_to_lower(a[i]) != koz::ascii_to_lower(b[i]))
             return false;
     return true;
 }

@@ -2,6 +2,8 @@
 // each step is an opcode byte, a 16-bit offset and a 32-bit value. Besides
 // number reads and writes, steps copy bytes in and out, copy and insert
 // bytes taken from the block itself, and hand the storage to another block.
+#include "kozsys1/core/byte_order.h"
+
 #include <kozsys1.h>
 
 #include <cstdint>
@@ -14,9 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const TMEMNUMBER widths[] = { MEMBYTE, MEMSHORT, MEMLONG };
     for (std::size_t at = 0; at + 7 <= size; at += 7) {
         std::uint8_t op = data[at];
-        long offset = static_cast<std::int16_t>(data[at + 1] | (data[at + 2] << 8));
-        std::int32_t value;
-        std::memcpy(&value, data + at + 3, 4);
+        long offset = koz::le16_signed(data + at + 1);
+        std::int32_t value = koz::le32_signed(data + at + 3);
         TMEMNUMBER width = widths[(op >> 4) % 3];
         switch (op & 7) {
         case 0: block.COPYNUMBERTO(offset, value, width); break;

@@ -2,6 +2,8 @@
 // arbitrary mount tables, checking that a split loses no character and that
 // a name matches itself and "*", and that a pattern matches exactly the
 // names that a plain table-driven matcher accepts.
+#include "kozsys1/core/ascii.h"
+
 #include <kozsys1.h>
 
 #include <cstdint>
@@ -9,8 +11,6 @@
 #include <vector>
 
 namespace {
-
-char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 // Wildcard matching by dynamic programming: at[i][j] tells whether the first
 // i characters of the name match the first j of the pattern.
@@ -28,7 +28,7 @@ bool table_match(const std::string &name, const std::string &pattern)
             if (p == '*')
                 at[i][j] = at[i - 1][j] || at[i][j - 1];
             else
-                at[i][j] = (p == '?' || fold(p) == fold(name[i - 1])) && at[i - 1][j - 1];
+                at[i][j] = (p == '?' || koz::ascii_to_lower(p) == koz::ascii_to_lower(name[i - 1])) && at[i - 1][j - 1];
         }
     return at[n][m] != 0;
 }

@@ -3,6 +3,8 @@
 // query gives the same result twice, that an answer is 0 or 1, and that
 // validity and answer are those of a small evaluator of the grammar written
 // here over the same tokenizer, with a plain search of its own.
+#include "kozsys1/core/ascii.h"
+
 #include <kozsys2.h>
 
 #include <cmath>
@@ -11,8 +13,6 @@
 #include <string>
 
 namespace {
-
-char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 struct Evaluator {
     TCOMMANDPARSE parser;
@@ -40,7 +40,7 @@ struct Evaluator {
         long n = 0;
         for (std::size_t at = 0; at + word.size() <= story.size(); ++at) {
             std::size_t i = 0;
-            while (i < word.size() && fold(story[at + i]) == fold(word[i]))
+            while (i < word.size() && koz::ascii_to_lower(story[at + i]) == koz::ascii_to_lower(word[i]))
                 ++i;
             n += i == word.size() ? 1 : 0;
         }

@@ -10,6 +10,7 @@
 #include "resource/resource_file.h"
 #include "spell/dict_builder.h"
 #include "spell/spell.h"
+#include "system/clipboard.h"
 #include "system/disk.h"
 #include "system/file.h"
 #include "system/path.h"

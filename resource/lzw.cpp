@@ -13,18 +13,6 @@ constexpr std::uint32_t end_code = 256;
 constexpr std::uint32_t first_string_code = 257;
 constexpr std::uint32_t last_code = 4095;
 
-void put_u16(std::uint8_t *at, std::uint16_t value)
-{
-    at[0] = static_cast<std::uint8_t>(value);
-    at[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void put_u32(std::uint8_t *at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
 // Packs 12-bit codes two to three bytes. A code in an even place fills one
 // byte and the top half of the next; the code after it fills the rest.
 class CodeWriter {
@@ -73,16 +61,16 @@ void write_compressed_header(std::uint8_t *dst, const CompressedHeader &header)
 {
     dst[0] = 'C';
     dst[1] = 'P';
-    put_u16(dst + 2, header.method);
-    put_u32(dst + 4, header.uncompressed_length);
-    put_u32(dst + 8, header.payload_length);
+    store_le16(dst + 2, header.method);
+    store_le32(dst + 4, header.uncompressed_length);
+    store_le32(dst + 8, header.payload_length);
 }
 
 bool read_compressed_header(const std::uint8_t *src, std::size_t src_length, CompressedHeader &header)
 {
     if (src_length < compressed_header_size || src[0] != 'C' || src[1] != 'P')
         return false;
-    header.method = static_cast<std::uint16_t>(src[2] | (src[3] << 8));
+    header.method = le16(src + 2);
     header.uncompressed_length = le32(src + 4);
     header.payload_length = le32(src + 8);
     return true;

@@ -1,5 +1,7 @@
 #include "text/command_parse.h"
 
+#include "kozsys1/core/ascii.h"
+
 #include <cstring>
 
 namespace {
@@ -18,20 +20,6 @@ enum CommandClass : std::int32_t {
 using namespace koz;
 
 constexpr long longest_entry_text = 126;
-
-bool is_letter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-int hex_value(unsigned char c)
-{
-    if (is_digit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Walks the packed entries of a keyword or symbol table: a signed length
 // byte n, n bytes of text and zero, then a 32-bit id. Entries that would
@@ -64,12 +52,12 @@ TCOMMANDPARSE::~TCOMMANDPARSE() = default;
 
 TBOOLEAN TCOMMANDPARSE::BEGINSTOKEN(unsigned char c)
 {
-    if (is_letter(c) || c == '_') {
+    if (is_ascii_letter(c) || c == '_') {
         m_token_class = identifier_class;
         m_token_code = keyword_code;
         return 1;
     }
-    if (is_digit(c)) {
+    if (is_ascii_digit(c)) {
         m_number = c - '0';
         m_fraction_scale = 0.1;
         m_token_class = integer_class;
@@ -102,13 +90,13 @@ TBOOLEAN TCOMMANDPARSE::CONTINUESTOKEN(unsigned char c)
 {
     switch (m_token_class) {
     case identifier_class:
-        if (is_letter(c) || c == '_' || is_digit(c))
+        if (is_ascii_letter(c) || c == '_' || is_ascii_digit(c))
             return 1;
         if (!end_identifier())
             m_token_code = word_code;
         return 0;
     case integer_class:
-        if (is_digit(c)) {
+        if (is_ascii_digit(c)) {
             m_number = m_number * 10.0 + (c - '0');
             return 1;
         }
@@ -122,7 +110,7 @@ TBOOLEAN TCOMMANDPARSE::CONTINUESTOKEN(unsigned char c)
         }
         return 0;
     case fraction_class:
-        if (is_digit(c)) {
+        if (is_ascii_digit(c)) {
             m_number = m_number + (c - '0') * m_fraction_scale;
             m_fraction_scale = 0.1 * m_fraction_scale;
             return 1;
@@ -131,8 +119,8 @@ TBOOLEAN TCOMMANDPARSE::CONTINUESTOKEN(unsigned char c)
             m_token_code = word_code; // a full stop alone
         return 0;
     case hex_class:
-        if (hex_value(c) >= 0) {
-            m_number = m_number * 16.0 + hex_value(c);
+        if (ascii_hex_value(c) >= 0) {
+            m_number = m_number * 16.0 + ascii_hex_value(c);
             return 1;
         }
         if (token_length() == 2)

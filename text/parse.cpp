@@ -50,9 +50,9 @@ TBOOLEAN TPARSE::ENDOFTEXT(unsigned char c) { return c == 0 ? 1 : 0; }
 
 TBOOLEAN TPARSE::BEGINSTOKEN(unsigned char c)
 {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+    if (koz::is_ascii_letter(c))
         m_token_class = 1;
-    else if (c >= '0' && c <= '9')
+    else if (koz::is_ascii_digit(c))
         m_token_class = 2;
     else if (c >= 32)
         m_token_class = 3;
@@ -64,8 +64,8 @@ TBOOLEAN TPARSE::BEGINSTOKEN(unsigned char c)
 TBOOLEAN TPARSE::CONTINUESTOKEN(unsigned char c)
 {
     switch (m_token_class) {
-    case 1: return ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'') ? 1 : 0;
-    case 2: return (c >= '0' && c <= '9') ? 1 : 0;
+    case 1: return (koz::is_ascii_letter(c) || c == '\'') ? 1 : 0;
+    case 2: return koz::is_ascii_digit(c) ? 1 : 0;
     default: return 0;
     }
 }

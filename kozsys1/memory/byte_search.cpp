@@ -16,6 +16,8 @@
 // once that count outgrows a small multiple of the distance covered.
 #include "kozsys1/memory/memblock.h"
 
+#include "kozsys1/core/ascii.h"
+
 #include <cstring>
 #include <vector>
 
@@ -41,8 +43,6 @@ int compare_bytes(const std::uint8_t *a, const std::uint8_t *b, std::size_t leng
 }
 
 namespace {
-
-constexpr bool is_ascii_letter(std::uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // The OR mask that makes a byte compare equal in both letter cases.
 constexpr std::uint8_t case_mask(std::uint8_t c, bool fold) { return (fold && is_ascii_letter(c)) ? 0x20 : 0; }

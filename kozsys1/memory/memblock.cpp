@@ -1,5 +1,7 @@
 #include "kozsys1/memory/memblock.h"
 
+#include "kozsys1/core/byte_order.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -229,10 +231,8 @@ long TMEMBLOCK::COPYNUMBERFROM(long offset, TMEMNUMBER width) const
     const std::uint8_t *p = m_data + offset;
     switch (width) {
     case MEMBYTE: return p[0];
-    case MEMSHORT: return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
-    default:
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8)
-            | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24));
+    case MEMSHORT: return koz::le16_signed(p);
+    default: return koz::le32_signed(p);
     }
 }
 
@@ -243,8 +243,11 @@ int encode_number(long value, TMEMNUMBER width, std::uint8_t out[4])
     if (width != MEMBYTE && width != MEMSHORT && width != MEMLONG)
         return 0;
     auto bits = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < width; ++i)
-        out[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    switch (width) {
+    case MEMBYTE: out[0] = static_cast<std::uint8_t>(bits); break;
+    case MEMSHORT: koz::store_le16(out, bits); break;
+    default: koz::store_le32(out, bits); break;
+    }
     return width;
 }
 

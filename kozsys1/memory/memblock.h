@@ -37,6 +37,7 @@
 //   _FREEMEMBLOCKHANDLE.
 #pragma once
 
+#include "kozsys1/core/ascii.h"
 #include "kozsys1/core/types.h"
 
 #include <cstddef>
@@ -114,7 +115,5 @@ std::int64_t find_bytes(
 // Compares two byte ranges of the same length, folding A to Z when asked.
 // Returns 0 when equal, else -1 or 1 like memcmp (on the folded bytes).
 int compare_bytes(const std::uint8_t *a, const std::uint8_t *b, std::size_t length, bool fold);
-
-constexpr std::uint8_t fold_ascii(std::uint8_t c) { return (c >= 'A' && c <= 'Z') ? static_cast<std::uint8_t>(c + 32) : c; }
 
 } // namespace koz

@@ -1,12 +1,12 @@
 #include "kozsys1/platform/dos_name.h"
 
+#include "kozsys1/core/ascii.h"
+
 #include <cstring>
 
 namespace koz {
 
 namespace {
-
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
@@ -22,7 +22,7 @@ bool glob_match(std::string_view name, std::string_view pattern)
         if (p < pattern.size() && pattern[p] == '*') {
             star = p++;
             star_n = n;
-        } else if (p < pattern.size() && (pattern[p] == '?' || fold(pattern[p]) == fold(name[n]))) {
+        } else if (p < pattern.size() && (pattern[p] == '?' || ascii_to_lower(pattern[p]) == ascii_to_lower(name[n]))) {
             ++n;
             ++p;
         } else if (star != std::string_view::npos) {
@@ -81,7 +81,7 @@ bool equal_ignoring_case(std::string_view a, std::string_view b)
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i]))
+        if (ascii_to_lower(a[i]) != ascii_to_lower(b[i]))
             return false;
     return true;
 }
