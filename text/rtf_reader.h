@@ -117,6 +117,8 @@ public:
     void set_picture_playing(bool play) { m_play_pictures = play; }
     TBOOLEAN play_picture(TTOKEN *token);
     const std::vector<std::uint8_t> &picture_metafile() const { return m_metafile; }
+    // How far the reading has come: the index of the next byte to read.
+    long position() const { return m_position; }
 
     // Looks up a control word (without its backslash), ignoring the case of
     // A to Z; exposed for the tests.

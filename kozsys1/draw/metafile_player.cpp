@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <queue>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,8 @@ struct Object {
     int weight { 400 };
     bool italic { false };
     bool underline { false };
+    bool strike_out { false };
+    int escapement { 0 }; // tenths of a degree, counter-clockwise
     std::string face;
 };
 
@@ -175,8 +178,11 @@ public:
 
     // False ends the playback (the end record, or a damaged record).
     bool record(int function, Params &p);
+    bool exhausted() const { return m_exhausted; }
+    void set_work_limit(std::int64_t limit) { m_work_limit = limit; }
 
 private:
+    bool dispatch(int function, Params &p);
     // One handler a record; each returns false when the record is damaged.
     bool set_window_org(Params &p);
     bool set_window_ext(Params &p);
@@ -299,37 +305,107 @@ private:
         return rop_colour(m_state.brush.colour);
     }
 
+    // Dashed and dotted pens one pixel wide draw their pattern (on and off
+    // lengths in pixels, as the platform's display drivers did), the gaps
+    // in the background colour when the background is opaque; wider pens
+    // and the other styles draw solid.
+    const std::vector<int> *pen_pattern() const
+    {
+        static const std::vector<int> dash { 18, 6 };
+        static const std::vector<int> dot { 3, 3 };
+        static const std::vector<int> dash_dot { 9, 6, 3, 6 };
+        static const std::vector<int> dash_dot_dot { 9, 3, 3, 3, 3, 3 };
+        if (pen_width() > 1)
+            return nullptr;
+        switch (m_state.pen.style) {
+        case 1: return &dash;
+        case 2: return &dot;
+        case 3: return &dash_dot;
+        case 4: return &dash_dot_dot;
+        default: return nullptr;
+        }
+    }
+
+    void outline(const std::vector<PointI> &points, bool closed)
+    {
+        std::uint32_t colour = rop_colour(m_state.pen.colour);
+        const std::vector<int> *pattern = pen_pattern();
+        if (pattern == nullptr) {
+            m_painter.polyline(points, closed, colour, pen_width());
+            return;
+        }
+        // One pixel a step along each line, its last point left to the next
+        // line; the pattern runs on from line to line.
+        std::size_t phase = 0;
+        int left = (*pattern)[0];
+        bool opaque = m_state.back_mode == 2;
+        auto step = [&](int x, int y) {
+            bool on = phase % 2 == 0;
+            if (on || opaque)
+                m_painter.set_pixel(x, y, on ? colour : m_state.back_colour);
+            if (--left == 0) {
+                phase = (phase + 1) % pattern->size();
+                left = (*pattern)[phase];
+            }
+        };
+        std::size_t n = points.size();
+        std::size_t lines = closed ? n : (n == 0 ? 0 : n - 1);
+        for (std::size_t i = 0; i < lines; ++i) {
+            PointI a = points[i];
+            PointI b = points[(i + 1) % n];
+            int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+            for (int k = 0; k < steps; ++k)
+                step(a.x + static_cast<int>(std::lround(static_cast<double>(b.x - a.x) * k / steps)),
+                    a.y + static_cast<int>(std::lround(static_cast<double>(b.y - a.y) * k / steps)));
+        }
+    }
+
     void figure(const std::vector<PointI> &points, bool closed, bool fill)
     {
-        if (!set_op())
+        if (!set_op() || !charge_figure(points))
             return;
         if (fill && closed && brush_visible())
             m_painter.polygon_fill(points, brush_colour(), m_state.fill_mode == 2 ? FillRule::winding : FillRule::even_odd);
         m_painter.set_pattern(nullptr);
         if (pen_visible())
-            m_painter.polyline(points, closed, rop_colour(m_state.pen.colour), pen_width());
+            outline(points, closed);
+    }
+
+    static std::vector<PointI> corners(const Rect &r)
+    {
+        return { { r.x, r.y }, { r.right() - 1, r.y }, { r.right() - 1, r.bottom() - 1 }, { r.x, r.bottom() - 1 } };
     }
 
     void rectangle(const Rect &r)
     {
-        if (!set_op() || r.empty())
+        if (!set_op() || r.empty() || !charge(visible_area(r)))
             return;
         if (brush_visible())
             m_painter.fill_rect(r, brush_colour());
         m_painter.set_pattern(nullptr);
-        if (pen_visible())
+        if (!pen_visible())
+            return;
+        if (pen_pattern() != nullptr)
+            outline(corners(r), true);
+        else
             m_painter.rect_outline(r, rop_colour(m_state.pen.colour), pen_width());
     }
 
     void ellipse(const Rect &r)
     {
-        if (!set_op() || r.empty())
+        if (!set_op() || r.empty() || !charge(visible_area(r)))
             return;
         if (brush_visible())
             m_painter.ellipse_fill(r, brush_colour());
         m_painter.set_pattern(nullptr);
-        if (pen_visible())
+        if (!pen_visible())
+            return;
+        if (pen_pattern() != nullptr) {
+            PointI right { r.right(), r.y + r.h / 2 };
+            outline(arc_points(r, right, right), true);
+        } else {
             m_painter.ellipse_outline(r, rop_colour(m_state.pen.colour), pen_width());
+        }
     }
 
     // Points along the ellipse in r from the ray through start to the ray
@@ -365,7 +441,13 @@ private:
         return p.ok();
     }
 
-    void draw_text(int x, int y, const std::string &s)
+    // Text at the reference point x, y (logical), aligned as set. spacing,
+    // when given, holds the advance of each character in logical units
+    // (extended text out); otherwise the font's own advances are used.
+    // Escaped text (the font's escapement, tenths of a degree counter-
+    // clockwise) is drawn flat into a layer and turned about the reference
+    // point.
+    void draw_text(int x, int y, const std::string &s, const std::vector<int> *spacing = nullptr)
     {
         if (s.empty() || !set_op())
             return;
@@ -380,32 +462,109 @@ private:
         if (f.underline)
             style |= font_underline;
         auto font = find_font(f.face.empty() ? "Arial" : f.face.c_str(), std::max(1L, (pixels * 72L + 48) / 96), style);
-        int w = font->text_width(s.c_str(), static_cast<long>(s.size()));
-        PointI at = dev(x, y);
+        // Where each character starts, from the start of the run.
+        std::vector<int> starts;
+        int w = 0;
+        if (spacing != nullptr) {
+            double sx = std::fabs(scale_x());
+            double run = 0;
+            for (std::size_t i = 0; i < s.size(); ++i) {
+                starts.push_back(static_cast<int>(std::lround(run)));
+                run += (i < spacing->size() ? (*spacing)[i] : 0) * sx;
+            }
+            w = static_cast<int>(std::lround(std::clamp(run, 0.0, 1e5)));
+        } else {
+            w = font->text_width(s.c_str(), static_cast<long>(s.size()));
+        }
+        int h = font->line_height();
+        // The reference point within the run's box.
+        int ref_x = 0;
+        int ref_y = 0;
         int align = m_state.text_align;
         if ((align & 6) == 6)
-            at.x -= w / 2;
+            ref_x = w / 2;
         else if (align & 2)
-            at.x -= w;
+            ref_x = w;
         if ((align & 24) == 24)
-            at.y -= font->ascent();
+            ref_y = font->ascent();
         else if (align & 8)
-            at.y -= font->line_height();
-        if (m_state.back_mode == 2) {
-            m_painter.set_op(RasterOp::copy);
-            m_painter.fill_rect({ at.x, at.y, w, font->line_height() }, m_state.back_colour);
-            set_op();
+            ref_y = h;
+        PointI at = dev(x, y);
+        double angle = f.escapement / 10.0 * pi / 180.0;
+        if (f.escapement % 3600 == 0 && !f.strike_out && spacing == nullptr) {
+            at.x -= ref_x;
+            at.y -= ref_y;
+            if (!charge(visible_area({ at.x, at.y, w, h })))
+                return;
+            if (m_state.back_mode == 2) {
+                m_painter.set_op(RasterOp::copy);
+                m_painter.fill_rect({ at.x, at.y, w, h }, m_state.back_colour);
+                set_op();
+            }
+            font->draw(m_painter, s.c_str(), static_cast<long>(s.size()), at.x, at.y, m_state.text_colour);
+            return;
         }
-        font->draw(m_painter, s.c_str(), static_cast<long>(s.size()), at.x, at.y, m_state.text_colour);
+        // The run drawn flat in black on white.
+        Rect box { at.x - ref_x, at.y - ref_y, w, h };
+        double c = std::cos(angle);
+        double sn = std::sin(angle);
+        std::int64_t turned_side = static_cast<std::int64_t>(std::abs(w) + h) + 2;
+        if (w <= 0 || w > 100000 || !charge(std::min<std::int64_t>(turned_side * turned_side, visible_area(m_state.clip))))
+            return;
+        Bitmap layer(w, h, 32);
+        if (layer.empty())
+            return;
+        layer.fill(white);
+        Painter flat(layer);
+        if (spacing != nullptr) {
+            for (std::size_t i = 0; i < s.size(); ++i)
+                font->draw(flat, s.c_str() + i, 1, starts[i], 0, black);
+        } else {
+            font->draw(flat, s.c_str(), static_cast<long>(s.size()), 0, 0, black);
+        }
+        if (f.strike_out) {
+            // Through the middle of the small letters.
+            int thickness = std::max(1, pixels / 16);
+            flat.fill_rect({ 0, font->ascent() - font->ascent() / 3 - thickness / 2, w, thickness }, black);
+        }
+        if (angle == 0.0) {
+            for (int v = 0; v < h; ++v)
+                for (int u = 0; u < w; ++u)
+                    text_pixel(box.x + u, box.y + v, layer.row32(v)[u] == black);
+            return;
+        }
+        // Each device pixel around the reference point takes the layer's
+        // pixel that the turn brings there.
+        int reach = static_cast<int>(std::ceil(std::hypot(std::max(ref_x, w - ref_x), std::max(ref_y, h - ref_y)))) + 1;
+        Rect around = intersect({ at.x - reach, at.y - reach, 2 * reach + 1, 2 * reach + 1 }, m_state.clip);
+        for (int py = around.y; py < around.bottom(); ++py)
+            for (int px = around.x; px < around.right(); ++px) {
+                double ddx = px - at.x;
+                double ddy = py - at.y;
+                int u = static_cast<int>(std::floor(ddx * c - ddy * sn)) + ref_x;
+                int v = static_cast<int>(std::floor(ddx * sn + ddy * c)) + ref_y;
+                if (u >= 0 && u < w && v >= 0 && v < h)
+                    text_pixel(px, py, layer.row32(v)[u] == black);
+            }
+    }
+
+    void text_pixel(int x, int y, bool ink)
+    {
+        if (ink)
+            m_painter.set_pixel(x, y, m_state.text_colour);
+        else if (m_state.back_mode == 2)
+            m_painter.set_pixel(x, y, m_state.back_colour);
     }
 
     bool dib(Params &p, std::uint32_t rop, Rect src, bool src_from_bottom, const Rect &dst)
     {
-        Bitmap bitmap;
-        if (!read_bmp(p.here(), p.left(), bitmap))
+        int bitmap_width = 0;
+        int bitmap_height = 0;
+        bool run_length = false;
+        if (!bmp_size(p.here(), p.left(), bitmap_width, bitmap_height, run_length))
             return true; // a bitmap that does not read draws nothing
         if (src.w == 0 || src.h == 0)
-            src = { 0, 0, bitmap.width(), bitmap.height() };
+            src = { 0, 0, bitmap_width, bitmap_height };
         if (src.w < 0) {
             src.x += src.w;
             src.w = -src.w;
@@ -415,7 +574,7 @@ private:
             src.h = -src.h;
         }
         if (src_from_bottom)
-            src.y = bitmap.height() - src.y - src.h;
+            src.y = bitmap_height - src.y - src.h;
         BlitOp op = BlitOp::copy;
         switch (rop) {
         case 0x008800C6: op = BlitOp::and_source; break;
@@ -425,10 +584,45 @@ private:
         case 0x00BB0226: op = BlitOp::merge_not_source; break;
         default: break;
         }
+        // Only the source pixels that land in the visible part of the
+        // destination are decoded, each where the stretch picks it (the
+        // source pixel of destination column x is src.x + (x - dst.x) *
+        // src.w / dst.w), so a bitmap that declares a huge size costs no
+        // more than its data and the part of the picture it covers.
+        Rect visible = intersect(dst, m_state.clip);
+        Rect inside = intersect(src, Rect { 0, 0, bitmap_width, bitmap_height });
+        if (visible.empty() || inside.empty() || dst.w <= 0 || dst.h <= 0)
+            return true;
+        std::vector<int> source_x;
+        std::vector<int> source_y;
+        int first_x = -1;
+        int first_y = -1;
+        for (int x = visible.x; x < visible.right(); ++x) {
+            long sx = src.x + static_cast<long>(x - dst.x) * src.w / dst.w;
+            if (sx >= inside.x && sx < inside.right()) {
+                first_x = first_x < 0 ? x : first_x;
+                source_x.push_back(static_cast<int>(sx));
+            }
+        }
+        for (int y = visible.y; y < visible.bottom(); ++y) {
+            long sy = src.y + static_cast<long>(y - dst.y) * src.h / dst.h;
+            if (sy >= inside.y && sy < inside.bottom()) {
+                first_y = first_y < 0 ? y : first_y;
+                source_y.push_back(static_cast<int>(sy));
+            }
+        }
+        if (source_x.empty() || source_y.empty())
+            return true;
+        Rect area { first_x, first_y, static_cast<int>(source_x.size()), static_cast<int>(source_y.size()) };
+        if (!charge(static_cast<std::int64_t>(area.w) * area.h))
+            return false;
+        Bitmap sampled;
+        if (!read_bmp_sampled(p.here(), p.left(), source_x, source_y, sampled))
+            return true;
         m_painter.set_op(RasterOp::copy);
         m_painter.set_pattern(nullptr);
         m_painter.set_clip(Region(m_state.clip));
-        m_painter.blit(bitmap, src, dst, op);
+        m_painter.blit(sampled, { 0, 0, area.w, area.h }, area, op);
         return true;
     }
 
@@ -440,24 +634,79 @@ private:
         return &m_objects[static_cast<std::size_t>(index)];
     }
 
+    // A new object takes the lowest free slot, as on the platform; the free
+    // slots wait in a heap, so a metafile of many objects costs n log n.
     void create(const Object &o)
     {
-        for (Object &slot : m_objects)
-            if (slot.kind == ObjectKind::none) {
-                slot = o;
-                return;
-            }
+        if (!m_free_slots.empty()) {
+            m_objects[static_cast<std::size_t>(m_free_slots.top())] = o;
+            m_free_slots.pop();
+            return;
+        }
         if (m_objects.size() < 65535)
             m_objects.push_back(o);
+    }
+
+    void remove(int index)
+    {
+        if (object(index) == nullptr)
+            return;
+        m_objects[static_cast<std::size_t>(index)] = Object();
+        m_free_slots.push(index);
+    }
+
+    // Counts the pixels the drawing touches; past the limit the playback
+    // ends, so that a small metafile cannot keep the player busy for long.
+    bool charge(std::int64_t pixels)
+    {
+        m_work += pixels + 1;
+        if (m_work > m_work_limit)
+            m_exhausted = true;
+        return !m_exhausted;
+    }
+    std::int64_t visible_area(const Rect &r) const
+    {
+        Rect v = intersect(r, m_state.clip);
+        return v.empty() ? 0 : static_cast<std::int64_t>(v.w) * v.h;
+    }
+    static Rect bounds_of(const std::vector<PointI> &points, int margin)
+    {
+        if (points.empty())
+            return {};
+        int x0 = points[0].x;
+        int x1 = x0;
+        int y0 = points[0].y;
+        int y1 = y0;
+        for (const PointI &q : points) {
+            x0 = std::min(x0, q.x);
+            x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y);
+            y1 = std::max(y1, q.y);
+        }
+        return Rect::from_corners(x0 - margin, y0 - margin, x1 + margin + 1, y1 + margin + 1);
+    }
+    // A figure of points: its visible box, and for the fill each visible
+    // row crossing every edge.
+    bool charge_figure(const std::vector<PointI> &points)
+    {
+        Rect box = intersect(bounds_of(points, pen_width()), m_state.clip);
+        std::int64_t rows = box.empty() ? 0 : box.h;
+        return charge(visible_area(box) + rows * static_cast<std::int64_t>(points.size()));
     }
 
     Painter m_painter;
     State m_state;
     std::vector<State> m_saved;
     std::vector<Object> m_objects;
+    std::priority_queue<int, std::vector<int>, std::greater<>> m_free_slots;
+    std::int64_t m_work { 0 };
+    std::int64_t m_work_limit { 0 };
+    bool m_exhausted { false };
 };
 
-bool Player::record(int function, Params &p)
+bool Player::record(int function, Params &p) { return dispatch(function, p) && !m_exhausted; }
+
+bool Player::dispatch(int function, Params &p)
 {
     switch (static_cast<MetaRecord>(function)) {
     case MetaRecord::end_of_file: return false;
@@ -616,13 +865,14 @@ bool Player::create_font(Params &p)
     Object o = make_object(ObjectKind::font, black);
     o.height = p.s16();
     p.s16(); // width
-    p.s16(); // escapement
+    o.escapement = p.s16();
     p.s16(); // orientation
     o.weight = p.s16();
     int italic_underline = p.s16();
     o.italic = (italic_underline & 0xFF) != 0;
     o.underline = (italic_underline >> 8) != 0;
-    p.skip(6); // strike out, character set and the rest of the flags
+    o.strike_out = (p.s16() & 0xFF) != 0; // then the character set
+    p.skip(4); // precisions, quality, pitch and family
     if (!p.ok())
         return false;
     for (std::size_t i = 0; i < 32 && i < p.left(); ++i) {
@@ -661,8 +911,7 @@ bool Player::select_object(Params &p)
 
 bool Player::delete_object(Params &p)
 {
-    if (Object *o = object(p.s16()))
-        *o = Object();
+    remove(p.s16());
     return p.ok();
 }
 
@@ -680,8 +929,13 @@ bool Player::line_to(Params &p)
     if (!p.ok())
         return false;
     State &s = m_state;
-    if (set_op() && pen_visible())
-        m_painter.line(dx(s.cx), dy(s.cy), dx(x), dy(y), rop_colour(s.pen.colour), pen_width());
+    std::vector<PointI> line { dev(s.cx, s.cy), dev(x, y) };
+    if (set_op() && pen_visible() && charge_figure(line)) {
+        if (pen_pattern() != nullptr)
+            outline(line, false);
+        else
+            m_painter.line(line[0].x, line[0].y, line[1].x, line[1].y, rop_colour(s.pen.colour), pen_width());
+    }
     s.cx = x;
     s.cy = y;
     return true;
@@ -796,13 +1050,18 @@ bool Player::poly_polygon(Params &p)
             return false;
         all.push_back(std::move(points));
     }
+    std::vector<PointI> every;
+    for (const auto &poly : all)
+        every.insert(every.end(), poly.begin(), poly.end());
+    if (!charge_figure(every))
+        return false;
     // Filled together (so holes stay holes), then outlined one by one.
     if (set_op() && brush_visible() && !all.empty())
         m_painter.polygons_fill(all, brush_colour(), m_state.fill_mode == 2 ? FillRule::winding : FillRule::even_odd);
     m_painter.set_pattern(nullptr);
     if (pen_visible())
         for (const auto &poly : all)
-            m_painter.polyline(poly, true, rop_colour(m_state.pen.colour), pen_width());
+            outline(poly, true);
     return p.ok();
 }
 
@@ -840,9 +1099,15 @@ bool Player::ext_text_out(Params &p)
     if (!p.ok() || count < 0 || static_cast<std::size_t>(count) > p.left())
         return false;
     std::string text(reinterpret_cast<const char *>(p.here()), static_cast<std::size_t>(count));
+    // Behind the text, padded to a word, the advance of each character.
+    p.skip(static_cast<std::size_t>((count + 1) & ~1));
+    std::vector<int> spacing;
+    if (count > 0 && p.left() >= static_cast<std::size_t>(count) * 2)
+        for (int i = 0; i < count; ++i)
+            spacing.push_back(p.s16());
     text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
-    draw_text(x, y, text);
-    return p.ok();
+    draw_text(x, y, text, spacing.empty() ? nullptr : &spacing);
+    return true;
 }
 
 bool Player::dib_stretch_blt(Params &p)
@@ -940,6 +1205,11 @@ bool Player::restore_dc(Params &p)
 
 } // namespace
 
+std::int64_t play_work_limit(std::size_t metafile_bytes, int width, int height)
+{
+    return 4 * static_cast<std::int64_t>(width) * height + 64 * static_cast<std::int64_t>(metafile_bytes) + 65536;
+}
+
 MetafileResult play_metafile(const std::uint8_t *data, std::size_t size, int map_mode, int width, int height, Bitmap &out)
 {
     out = Bitmap();
@@ -966,6 +1236,7 @@ MetafileResult play_metafile(const std::uint8_t *data, std::size_t size, int map
     Player player(out, map_mode >= 1 && map_mode <= 8 ? map_mode : 8);
     if (placeable)
         player.set_window_default(box[0], box[1], box[2], box[3]);
+    player.set_work_limit(play_work_limit(size, width, height));
     at += 18;
     while (at + 6 <= size) {
         std::uint32_t words = le32(data + at);
@@ -977,7 +1248,7 @@ MetafileResult play_metafile(const std::uint8_t *data, std::size_t size, int map
         if (function == 0)
             return MetafileResult::played;
         if (!player.record(function, params))
-            return MetafileResult::truncated;
+            return player.exhausted() ? MetafileResult::limit_reached : MetafileResult::truncated;
         at += bytes;
     }
     return MetafileResult::truncated;
