@@ -1,80 +1,101 @@
 #!/usr/bin/env python3
-"""Word counts of the story query beside grep, in one run, as ratios.
+"""Word counts of squery processes beside grep processes, as ratios.
 
-Usage: bench/query_vs_grep.py [BUILD_DIR]      (default build/release)
-Env:   ANCHOR_DATA  corpus folder (default /tmp/anchors-data)
-       KOZ_PEERS    the peers' scripts (default /work/shared/peers): the corpus
-                    generator and the timing harness
-       KOZ_RUNS     timed runs per figure (default 5)
+Usage: bench/query_vs_grep.py [--rounds N] [--sizes 3,12,48] [BUILD_DIR]
+       (BUILD_DIR defaults to build/release)
+Env:   KOZ_PEERS    the peers' folder (default ../shared/peers beside the project)
+       ANCHOR_DATA  corpus folder (default build/bench-data)
 
-Measures, on the 50 MB text for each word:
-  grep -F -o WORD | wc -l         exact count of every occurrence
-  grep -F -i -c WORD              folded count of matching lines
-  squery 'morethan 0 WORD' FILE   the tool: reads the file, one folded count
-and from bench_query (Google Benchmark, in memory) the folded STORYHAS count
-and the exact FINDPATTERN count, plus a query of 20 units over the 1 MB text.
-Speeds are MB/s (10^6 bytes); ratios above 1 mean faster than grep.
+On the first 3, 12 and 48 MB of the peers' text, for a frequent, a rare and
+an absent word, times whole processes in interleaved rounds (warm-up dropped,
+medians):
+  grep -F -o WORD FILE | wc -l        exact count of every occurrence (the goal's peer)
+  grep -F -o -i WORD FILE | wc -l     the same count ignoring case, as squery counts
+  squery -c 'morethan 0 WORD' FILE    the tool: reads the file, one folded count
+Every round's output is checked: squery's count must equal the folded grep
+count (none of the words can overlap itself, so the two counts agree). The
+ratio is grep's time over squery's (above 1: squery is faster); the goal is
+1.0 against the exact grep. The largest resident set of each is printed too:
+squery's must not grow with the input.
 """
-import json
+import argparse
 import os
+import re
 import subprocess
 import sys
 
-top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(top, "build", "release"))
-data = os.environ.get("ANCHOR_DATA", "/tmp/anchors-data")
-peers = os.environ.get("KOZ_PEERS", "/work/shared/peers")
-runs = int(os.environ.get("KOZ_RUNS", "5"))
-sys.path.insert(0, peers)
-from harness import measure  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import interleave as bench  # noqa: E402
 
-MB = 1_000_000
-large = os.path.join(data, "text50.txt")
-small = os.path.join(data, "text1m.txt")
-if not (os.path.exists(large) and os.path.exists(small)):
-    subprocess.run([sys.executable, os.path.join(peers, "gen_corpora.py"), data], check=True)
-bench = os.path.join(build, "bench", "bench_query")
-squery = os.path.join(build, "tools", "squery", "squery")
-if not os.path.exists(squery):
-    squery = os.path.join(build, "tools", "squery")
-for program in (bench, squery):
-    if not os.access(program, os.X_OK):
-        sys.exit("missing %s: build the release tree first (cmake --preset release && cmake --build --preset release)" % program)
+parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+parser.add_argument("build", nargs="?", default=os.path.join(bench.TOP, "build", "release"))
+parser.add_argument("--rounds", type=int, default=5, help="measured rounds after the warm-up (default 5)")
+parser.add_argument("--sizes", default="3,12,48", help="text sizes in MB (default 3,12,48)")
+parser.add_argument("--words", default="the,fatiguing,qzxjv", help="frequent, rare and absent word")
+args = parser.parse_args()
 
-size = os.path.getsize(large)
-out = os.path.join(data, "query_vs_grep.out")
-print("# corpus %s, %d bytes; %d cores, load %s" % (large, size, os.cpu_count(), open("/proc/loadavg").read().split()[0]))
-print("# grep %s" % subprocess.run(["grep", "--version"], capture_output=True, text=True).stdout.splitlines()[0])
+squery = os.path.join(os.path.abspath(args.build), "tools", "squery")
+if os.path.isdir(squery):
+    squery = os.path.join(squery, "squery")
+if not os.access(squery, os.X_OK):
+    sys.exit("missing %s: build the release tree first (cmake --preset release && cmake --build --preset release)" % squery)
+GOAL = 1.0
 
-# Our in-memory counts first: one bench_query run with all figures.
-result = subprocess.run(
-    [bench, "--benchmark_format=json", "--benchmark_repetitions=%d" % runs, "--benchmark_report_aggregates_only=true"],
-    capture_output=True, text=True, check=True,
-    env=dict(os.environ, KOZ_BENCH_TEXT=large, KOZ_BENCH_SMALL_TEXT=small))
-ours = {}
-for b in json.loads(result.stdout)["benchmarks"]:
-    if b.get("aggregate_name") == "median":
-        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
-        ours[b["run_name"]] = b["real_time"] * scale
+print(bench.machine_line())
+print("# squery %s" % squery)
+print("%-10s %5s %-26s %9s %9s %8s %9s  %s" % ("word", "MB", "tool", "seconds", "MB/s", "maxrss", "ratio", "goal"))
 
 
-def speed(seconds):
-    return size / MB / seconds
+def count_check(expected):
+    def check(path, rc):
+        if rc != 0:
+            return "exit %d" % rc
+        got = open(path).read().strip()
+        if got != str(expected[0]):
+            return "counted %s, expected %s" % (got, expected[0])
+        return None
+    return check
 
 
-print("%-10s %-34s %10s %10s %8s" % ("word", "measure", "seconds", "MB/s", "ratio"))
-for word in ["the", "fatiguing", "qzxjv"]:
-    exact = measure(["bash", "-c", "grep -F -o %s %s | wc -l" % (word, large)], runs=runs, stdout=out)["median"]
-    folded = measure(["grep", "-F", "-i", "-c", word, large], runs=runs, stdout=out)["median"]
-    tool = measure([squery, "morethan 0 " + word, large], runs=runs, stdout=out)["median"]
-    rows = [
-        ("grep -F -o | wc -l (exact)", exact, exact),
-        ("FINDPATTERN count (exact)", ours["BM_CountExact_" + word], exact),
-        ("grep -F -i -c (folded lines)", folded, folded),
-        ("STORYHAS count (folded)", ours["BM_CountFolded_" + word], folded),
-        ("squery 'morethan 0 WORD' FILE", tool, folded),
-    ]
-    for name, seconds, peer in rows:
-        print("%-10s %-34s %10.4f %10.1f %8.2f" % (word, name, seconds, speed(seconds), peer / seconds))
-q = ours["BM_Query20Units"]
-print("query of 20 units over %s (%d bytes): %.2f ms" % (small, os.path.getsize(small), q * 1000))
+def squery_check(expected):
+    def check(path, rc):
+        text = open(path).read()
+        m = re.search(r'" (\d+)$', text.strip())
+        want_rc = 0 if expected[0] > 0 else 1
+        if rc != want_rc:
+            return "exit %d, expected %d" % (rc, want_rc)
+        if expected[0] > 0 and (m is None or int(m.group(1)) != expected[0]):
+            return "output %r, expected the count %d" % (text.strip(), expected[0])
+        return None
+    return check
+
+
+for megabytes in [int(s) for s in args.sizes.split(",")]:
+    text = bench.sized_text(megabytes)
+    size = os.path.getsize(text)
+    for word in args.words.split(","):
+        # The expected counts, from one untimed run of each grep.
+        exact = [None]
+        folded = [None]
+        exact[0] = int(subprocess.run(["bash", "-c", "grep -F -o -- '%s' '%s' | wc -l" % (word, text)],
+                                      capture_output=True, text=True, check=True).stdout)
+        folded[0] = int(subprocess.run(["bash", "-c", "grep -F -o -i -- '%s' '%s' | wc -l" % (word, text)],
+                                       capture_output=True, text=True, check=True).stdout)
+        tools = [
+            ("grep -F -o | wc -l", ["bash", "-c", "grep -F -o -- '%s' '%s' | wc -l" % (word, text)], None, count_check(exact)),
+            ("squery -c morethan 0", [squery, "-c", "morethan 0 " + word, text], None, squery_check(folded)),
+            ("grep -F -o -i | wc -l", ["bash", "-c", "grep -F -o -i -- '%s' '%s' | wc -l" % (word, text)], None,
+             count_check(folded)),
+        ]
+        result = bench.interleave(tools, rounds=args.rounds)
+        ours = result["squery -c morethan 0"][0]
+        for name, (seconds, rss) in result.items():
+            if name.startswith("squery"):
+                ratio, goal = "", ""
+            else:
+                r = seconds / ours
+                ratio = "%8.2fx" % r
+                goal = ("goal >= %.1fx %s" % (GOAL, bench.verdict(r, GOAL))) if "-i" not in name else "(same count)"
+            print("%-10s %5d %-26s %9.4f %9.1f %7dk %9s  %s" % (word, megabytes, name, seconds, size / bench.MB / seconds, rss,
+                                                             ratio, goal))
+        sys.stdout.flush()

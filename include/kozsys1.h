@@ -3,6 +3,9 @@
 // services that the framework builds on.
 #pragma once
 
+#include "kozsys1/controls/button.h"
+#include "kozsys1/controls/button_drawer.h"
+#include "kozsys1/controls/control.h"
 #include "kozsys1/core/types.h"
 #include "kozsys1/memory/memblock.h"
 #include "kozsys1/memory/primitives.h"

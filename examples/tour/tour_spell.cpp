@@ -2,6 +2,7 @@
 
 #include <kozsys2.h>
 
+#include <cerrno>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -16,8 +17,11 @@ public:
         STRSTRESULT result;
         SPELLWORD(word, 0, nullptr, &result);
         std::string text;
-        for (int i = 0; i < result.count; ++i)
-            text += (i ? ", " : "") + std::string(result.suggestions[i]);
+        for (int i = 0; i < result.count; ++i) {
+            if (i > 0)
+                text += ", ";
+            text += result.suggestions[i];
+        }
         return text;
     }
 };
@@ -38,7 +42,10 @@ void tour_spell(Tour &tour)
     koz::DictionaryBuildReport report;
     koz::build_dictionary(words, { "Kozsys" }, files, report);
     const std::string folder = tour.output_dir() + "/dictionary";
-    mkdir(folder.c_str(), 0777);
+    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+        tour.check(false, "a folder for the dictionary");
+        return;
+    }
     for (const auto &[name, bytes] :
         { std::pair { "/dict.D", &files.main }, std::pair { "/dict.I", &files.index }, std::pair { "/dict.APP", &files.application },
             std::pair { "/dict.s", &files.small_words }, std::pair { "/dict.u", &files.user } })
@@ -56,8 +63,9 @@ void tour_spell(Tour &tour)
     int unknown = 0;
     for (const char *word : sentence) {
         bool known = spell.CHECKWORD(word, suggestions);
-        line += known ? std::string(word) : "[" + std::string(word) + "]";
-        line += " ";
+        line += known ? "" : "[";
+        line += word;
+        line += known ? " " : "] ";
         unknown += known ? 0 : 1;
     }
     tour.say("Checked: %s", line.c_str());
@@ -76,4 +84,17 @@ void tour_spell(Tour &tour)
     std::string saved((std::istreambuf_iterator<char>(user)), std::istreambuf_iterator<char>());
     tour.say("ADDWORD(\"qwerty\") and END wrote the user list: \"%s\"", saved.c_str());
     tour.check(saved == "Qwerty,", "user list written");
+
+    // An index that promises more than dict.D holds is refused when the
+    // dictionary is loaded, with one message, instead of passing words it
+    // cannot read.
+    std::vector<std::uint8_t> damaged = files.index;
+    damaged[3136] = damaged[3137] = 0xFF; // the first block now claims 65,535 bytes
+    write_bytes(folder + "/dict.I", damaged);
+    TourSpell broken;
+    broken.set_dictionary_directory(folder.c_str());
+    const bool loaded = broken.BEGIN(nullptr, nullptr, nullptr) != 0;
+    tour.say("With a damaged index the loading %s", loaded ? "succeeded" : "was refused");
+    tour.check(!loaded, "damaged index refused");
+    write_bytes(folder + "/dict.I", files.index);
 }

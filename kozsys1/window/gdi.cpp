@@ -10,6 +10,22 @@ namespace koz {
 
 TGDI *gdi_from_hdc(HDC hdc) { return reinterpret_cast<TGDI *>(hdc); }
 
+TPOINT client_to_screen(const TWINDOW *window, const TPOINT &point)
+{
+    if (!window)
+        return point;
+    koz::Rect client = window->screen_client_rect();
+    return TPOINT(point.x + client.x, point.y + client.y);
+}
+
+TPOINT screen_to_client(const TWINDOW *window, const TPOINT &point)
+{
+    if (!window)
+        return point;
+    koz::Rect client = window->screen_client_rect();
+    return TPOINT(point.x - client.x, point.y - client.y);
+}
+
 Pattern pattern_from_words(const unsigned short *words)
 {
     Pattern p;
@@ -72,6 +88,12 @@ TGDI::TGDI(TPICTURE *picture)
 {
 }
 
+TGDI::TGDI(koz::WholeScreen)
+    : m_whole_screen(true)
+    , m_colour(0L)
+{
+}
+
 TGDI::~TGDI() = default;
 
 HDC TGDI::GETHPS() { return reinterpret_cast<HDC>(this); }
@@ -106,6 +128,14 @@ bool TGDI::target(Target &out) const
         out.clip = koz::Region(koz::Rect { 0, 0, b.width(), b.height() });
         return true;
     }
+    if (m_whole_screen) {
+        koz::Screen &screen = koz::Screen::get();
+        out.bitmap = &screen.framebuffer();
+        out.origin_x = 0;
+        out.origin_y = 0;
+        out.clip = koz::Region(koz::Rect { 0, 0, screen.width(), screen.height() });
+        return true;
+    }
     if (!m_window || !m_window->shown_on_screen())
         return false;
     koz::Screen &screen = koz::Screen::get();
@@ -124,7 +154,7 @@ bool TGDI::target(Target &out) const
 
 void TGDI::drawn(const Target &t) const
 {
-    if (m_window)
+    if (m_window || m_whole_screen)
         koz::Screen::get().note_drawn(t.clip.bounds());
 }
 
@@ -159,6 +189,10 @@ TPEN::TPEN(TWINDOW *window)
 }
 TPEN::TPEN(TPICTURE *picture)
     : TGDI(picture)
+{
+}
+TPEN::TPEN(koz::WholeScreen tag)
+    : TGDI(tag)
 {
 }
 TPEN::~TPEN() = default;
@@ -236,6 +270,10 @@ TBRUSH::TBRUSH(TPICTURE *picture)
     : TGDI(picture)
 {
 }
+TBRUSH::TBRUSH(koz::WholeScreen tag)
+    : TGDI(tag)
+{
+}
 TBRUSH::~TBRUSH() = default;
 
 void TBRUSH::fill(const koz::Rect &r, const unsigned short *pattern, bool ellipse)
@@ -283,6 +321,10 @@ TTEXT::TTEXT(TWINDOW *window)
 }
 TTEXT::TTEXT(TPICTURE *picture)
     : TGDI(picture)
+{
+}
+TTEXT::TTEXT(koz::WholeScreen tag)
+    : TGDI(tag)
 {
 }
 TTEXT::~TTEXT() = default;
@@ -411,6 +453,10 @@ TFRAME::TFRAME(TWINDOW *window)
 }
 TFRAME::TFRAME(TPICTURE *picture)
     : TGDI(picture)
+{
+}
+TFRAME::TFRAME(koz::WholeScreen tag)
+    : TGDI(tag)
 {
 }
 TFRAME::~TFRAME() = default;

@@ -34,6 +34,12 @@
 //   wider than the rectangle between characters, and draws only inside the
 //   rectangle. Its result is the height of all lines (lines x LINEHEIGHT).
 // * Angles other than 0 are drawn as 0.
+// * A tool made with koz::whole_screen draws on the screen itself, across
+//   every window and child window, in screen coordinates (convert with
+//   koz::client_to_screen), clipped only to the screen. Windows that
+//   repaint afterwards draw over it; a figure drawn twice in mode 1 or 3
+//   with nothing repainted between restores the screen exactly, which is
+//   what moving a split bar over its panes does.
 #pragma once
 
 #include "kozsys1/core/types.h"
@@ -47,6 +53,13 @@
 #include <vector>
 
 class TWINDOW;
+namespace koz {
+// The tag of the drawing tools that draw on the whole screen.
+struct WholeScreen {
+    explicit WholeScreen() = default;
+};
+inline constexpr WholeScreen whole_screen {};
+} // namespace koz
 struct HDC__;
 using HDC = HDC__ *;
 
@@ -77,6 +90,7 @@ class TGDI : public TKOZLIBCLASS {
 public:
     explicit TGDI(TWINDOW *window);
     explicit TGDI(TPICTURE *picture);
+    explicit TGDI(koz::WholeScreen);
     ~TGDI() override;
     TGDI(const TGDI &) = default;
     TGDI &operator=(const TGDI &) = default;
@@ -105,6 +119,7 @@ public:
 private:
     TWINDOW *m_window { nullptr };
     TPICTURE *m_picture { nullptr };
+    bool m_whole_screen { false };
     TRGB m_colour;
     TGDIMODE m_mode { GDIMODECOPY };
 };
@@ -141,6 +156,7 @@ class TPEN : public TGDI {
 public:
     explicit TPEN(TWINDOW *window);
     explicit TPEN(TPICTURE *picture);
+    explicit TPEN(koz::WholeScreen);
     ~TPEN() override;
     TPEN(const TPEN &) = default;
     TPEN &operator=(const TPEN &) = default;
@@ -169,6 +185,7 @@ class TBRUSH : public TGDI {
 public:
     explicit TBRUSH(TWINDOW *window);
     explicit TBRUSH(TPICTURE *picture);
+    explicit TBRUSH(koz::WholeScreen);
     ~TBRUSH() override;
     TBRUSH(const TBRUSH &) = default;
     TBRUSH &operator=(const TBRUSH &) = default;
@@ -189,6 +206,7 @@ class TTEXT : public TGDI {
 public:
     explicit TTEXT(TWINDOW *window);
     explicit TTEXT(TPICTURE *picture);
+    explicit TTEXT(koz::WholeScreen);
     ~TTEXT() override;
     TTEXT(const TTEXT &) = default;
     TTEXT &operator=(const TTEXT &) = default;
@@ -212,6 +230,7 @@ class TFRAME : public TGDI {
 public:
     explicit TFRAME(TWINDOW *window);
     explicit TFRAME(TPICTURE *picture);
+    explicit TFRAME(koz::WholeScreen);
     ~TFRAME() override;
     TFRAME(const TFRAME &) = default;
     TFRAME &operator=(const TFRAME &) = default;
@@ -243,5 +262,8 @@ public:
 
 namespace koz {
 TGDI *gdi_from_hdc(HDC hdc);
+// A point of a window's client area in screen coordinates, and back.
+TPOINT client_to_screen(const TWINDOW *window, const TPOINT &point);
+TPOINT screen_to_client(const TWINDOW *window, const TPOINT &point);
 Pattern pattern_from_words(const unsigned short *words);
 } // namespace koz

@@ -126,13 +126,29 @@ void Screen::remove_window(TWINDOW *window)
 void Screen::raise(TWINDOW *window)
 {
     auto it = std::find(m_top.begin(), m_top.end(), window);
-    if (it == m_top.end() || it + 1 == m_top.end())
+    if (it == m_top.end())
         return;
-    m_top.erase(it);
-    m_top.push_back(window);
+    // The dialogs made for this window come along and stay in front of it.
+    std::vector<TWINDOW *> order { window };
+    for (std::size_t i = 0; i < order.size(); ++i)
+        for (TWINDOW *w : m_top)
+            if (w->dialog_parent() == order[i] && std::find(order.begin(), order.end(), w) == order.end())
+                order.push_back(w);
+    std::vector<TWINDOW *> rest;
+    for (TWINDOW *w : m_top)
+        if (std::find(order.begin(), order.end(), w) == order.end())
+            rest.push_back(w);
+    std::vector<TWINDOW *> before = m_top;
+    m_top = rest;
+    for (TWINDOW *w : order)
+        if (std::find(before.begin(), before.end(), w) != before.end())
+            m_top.push_back(w);
+    if (m_top == before)
+        return;
     ++m_generation;
-    if (window->shown_on_screen())
-        expose(window->screen_outer_rect());
+    for (TWINDOW *w : order)
+        if (w->shown_on_screen())
+            expose(w->screen_outer_rect());
     // The caption of the window that was active turns inactive.
     for (TWINDOW *w : m_top)
         if (w->has_caption())
@@ -315,6 +331,18 @@ void Screen::present()
 
 TWINDOW *Screen::set_capture(TWINDOW *window) { return std::exchange(m_capture, window); }
 
+void Screen::set_focus(TWINDOW *window)
+{
+    if (window == m_focus)
+        return;
+    TWINDOW *old = std::exchange(m_focus, window);
+    if (old)
+        old->focus_changed(false);
+    // The window may have passed the focus on while it was told.
+    if (window && m_focus == window)
+        window->focus_changed(true);
+}
+
 void Screen::set_cursor_override(CursorShape shape, bool on)
 {
     m_cursor_override = on;
@@ -367,6 +395,10 @@ void Screen::dispatch(const Event &event)
         else if (event.type == EventType::key_up)
             m_keys.erase(event.key);
         TWINDOW *target = m_focus ? m_focus : modal();
+        // While a dialog runs modally the keys are its own, wherever the
+        // focus was left.
+        if (TWINDOW *dialog = modal(); dialog && target && target->top_level() != dialog)
+            target = dialog;
         if (!target && !m_top.empty())
             target = m_top.back();
         if (!target || target->handle_key(event))

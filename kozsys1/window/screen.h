@@ -27,6 +27,8 @@ public:
     static void install_backend(std::unique_ptr<Backend> backend, int width = 0, int height = 0);
 
     Backend &backend() { return *m_backend; }
+    // Whether the screen's backend is the one a test driver installed.
+    bool headless() const { return !m_backend->has_display(); }
     Bitmap &framebuffer() { return m_framebuffer; }
     int width() const { return m_framebuffer.width(); }
     int height() const { return m_framebuffer.height(); }
@@ -61,7 +63,9 @@ public:
     TWINDOW *capture() const { return m_capture; }
     TWINDOW *set_capture(TWINDOW *window);
     TWINDOW *focus() const { return m_focus; }
-    void set_focus(TWINDOW *window) { m_focus = window; }
+    // Moves the keyboard focus, telling the window that loses it and the
+    // one that gains it.
+    void set_focus(TWINDOW *window);
     bool key_down(int key) const { return m_keys.count(key) != 0; }
     void set_cursor_override(CursorShape shape, bool on);
     // The window whose modal loop runs (input to other top-level windows

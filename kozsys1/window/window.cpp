@@ -31,8 +31,17 @@ TWINDOW *window_from_hwnd(HWND hwnd)
 
 } // namespace koz
 
+namespace {
+std::uint64_t next_creation_number()
+{
+    static std::uint64_t number = 0;
+    return ++number;
+}
+} // namespace
+
 TWINDOW::TWINDOW(TWINDOW *parent, TWINDOWCHILDTYPE type)
     : m_parent(parent)
+    , m_creation_number(next_creation_number())
     , m_back(koz::system_color(koz::COLOR_WINDOW))
 {
     koz::Screen &screen = koz::Screen::get();
@@ -66,6 +75,10 @@ TWINDOW::~TWINDOW()
         auto &siblings = m_parent->m_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
+    // Dialogs made for this window no longer have it to stay in front of.
+    for (TWINDOW *w : screen.top_levels())
+        if (w->m_dialog_parent == this)
+            w->m_dialog_parent = nullptr;
     screen.remove_window(this);
     if (!old.empty())
         screen.expose(old);
@@ -426,6 +439,13 @@ long TWINDOW::MODALLOOP()
     m_modal_ended = false;
     m_modal_result = 0;
     screen.push_modal(this);
+    // The focus moves into the dialog (to its first control that takes
+    // it) and goes back where it was when the loop ends.
+    TWINDOW *focus_before = screen.focus();
+    if (!focus_before || focus_before->top_level() != top_level()) {
+        TWINDOW *first = first_focusable();
+        screen.set_focus(first ? first : this);
+    }
     bool person = screen.backend().has_display();
     while (!m_modal_ended) {
         screen.paint_pending();
@@ -437,6 +457,14 @@ long TWINDOW::MODALLOOP()
         }
     }
     screen.pop_modal();
+    if (focus_before && focus_before != screen.focus() && focus_before->top_level() != top_level()) {
+        // Only if the window that had it still exists.
+        for (TWINDOW *w : screen.top_levels())
+            if (w == focus_before->top_level()) {
+                screen.set_focus(focus_before);
+                break;
+            }
+    }
     screen.paint_pending();
     return m_modal_result;
 }
@@ -462,11 +490,28 @@ void TWINDOW::set_user_clip(const koz::Rect *clip)
 
 bool TWINDOW::handle_mouse(const koz::Event &, const TPOINT &) { return false; }
 bool TWINDOW::handle_key(const koz::Event &) { return false; }
+void TWINDOW::focus_changed(bool) { }
+bool TWINDOW::accepts_focus() const { return false; }
+
+TWINDOW *TWINDOW::first_focusable()
+{
+    TWINDOW *first = nullptr;
+    for (TWINDOW *child : m_children) {
+        if (!child->visible())
+            continue;
+        TWINDOW *candidate = child->accepts_focus() ? child : child->first_focusable();
+        if (candidate && (!first || candidate->m_creation_number < first->m_creation_number))
+            first = candidate;
+    }
+    return first;
+}
 
 TDIALOG::TDIALOG(TWINDOW *parent, TRECTANGLE &client, TBOOLEAN captioned, const char *title, TBOOLEAN centred, TBOOLEAN grey_look)
     : TWINDOW(nullptr, captioned ? WINDOWCHILD : WINDOWPOPUP)
 {
-    (void)parent;
+    // A dialog is a top-level window of its own; with a parent it stays in
+    // front of the parent's window.
+    m_dialog_parent = parent ? parent->top_level() : nullptr;
     m_dialog = true;
     m_centre_on_show = centred;
     set_title(title);

@@ -40,7 +40,13 @@
 //   (then the request is taken as one to stop), else 1.
 // * TDIALOG's flags: the first (1) gives the dialog a caption (0: a pop-up
 //   without one), the second (1) centres it on the screen when shown,
-//   the third is the grey look (COLOR_BTNFACE background).
+//   the third is the grey look (COLOR_BTNFACE background). A dialog with a
+//   parent stays in front of the parent's top-level window (raising the
+//   parent raises the dialog with it); while it runs modally the other
+//   windows get no mouse input and the keys go to the dialog.
+// * MODALLOOP moves the focus into the window (to the first window of it
+//   that accepts the focus, a control) unless it is there already, and
+//   gives it back to the window that had it when the loop ends.
 #pragma once
 
 #include "kozsys1/backend/backend.h"
@@ -163,6 +169,19 @@ public:
     // window handles itself (return true to stop the normal handling).
     virtual bool handle_mouse(const koz::Event &event, const TPOINT &client);
     virtual bool handle_key(const koz::Event &event);
+    // Called when the window gains (true) or loses the keyboard focus.
+    virtual void focus_changed(bool gained);
+    // Whether the window takes the focus when its dialog opens or when
+    // Tab comes to it (controls that are shown and enabled do).
+    virtual bool accepts_focus() const;
+    // The window a TDIALOG was made for (it stays in front of it), or null.
+    TWINDOW *dialog_parent() const { return m_dialog_parent; }
+    // The first window of this tree, in creation order, that accepts the
+    // focus; null when none does.
+    TWINDOW *first_focusable();
+    // Windows are numbered as they are made, so creation order survives
+    // changes of stacking order.
+    std::uint64_t creation_number() const { return m_creation_number; }
 
 private:
     friend class koz::Screen;
@@ -170,6 +189,7 @@ private:
     void paint_now(const koz::Region &region_on_screen, bool erase);
 
     TWINDOW *m_parent;
+    std::uint64_t m_creation_number;
     std::vector<TWINDOW *> m_children;
     std::vector<TELEMENT *> m_elements;
     koz::Rect m_rect { 0, 0, 100, 100 };
@@ -208,6 +228,7 @@ private:
 protected:
     bool m_centre_on_show { false };
     bool m_dialog { false };
+    TWINDOW *m_dialog_parent { nullptr };
 };
 
 class TDIALOG : public TWINDOW {
