@@ -504,7 +504,25 @@ private:
             font->draw(m_painter, s.c_str(), static_cast<long>(s.size()), at.x, at.y, m_state.text_colour);
             return;
         }
-        // The run drawn flat in black on white.
+        draw_text_layer(*font, s, starts, spacing != nullptr, pixels, { w, h, ref_x, ref_y }, at, angle);
+    }
+
+    struct RunBox {
+        int w, h; // the run's size
+        int ref_x, ref_y; // the reference point within it
+    };
+
+    // Draws the run flat into a layer (with its strike-out line), then
+    // each device pixel around the reference point takes the layer's pixel
+    // that the turn by angle brings there.
+    void draw_text_layer(const Font &font, const std::string &s, const std::vector<int> &starts, bool spaced, int pixels, RunBox run,
+        PointI at, double angle)
+    {
+        const Object &f = m_state.font;
+        int w = run.w;
+        int h = run.h;
+        int ref_x = run.ref_x;
+        int ref_y = run.ref_y;
         Rect box { at.x - ref_x, at.y - ref_y, w, h };
         double c = std::cos(angle);
         double sn = std::sin(angle);
@@ -516,16 +534,16 @@ private:
             return;
         layer.fill(white);
         Painter flat(layer);
-        if (spacing != nullptr) {
+        if (spaced) {
             for (std::size_t i = 0; i < s.size(); ++i)
-                font->draw(flat, s.c_str() + i, 1, starts[i], 0, black);
+                font.draw(flat, s.c_str() + i, 1, starts[i], 0, black);
         } else {
-            font->draw(flat, s.c_str(), static_cast<long>(s.size()), 0, 0, black);
+            font.draw(flat, s.c_str(), static_cast<long>(s.size()), 0, 0, black);
         }
         if (f.strike_out) {
             // Through the middle of the small letters.
             int thickness = std::max(1, pixels / 16);
-            flat.fill_rect({ 0, font->ascent() - font->ascent() / 3 - thickness / 2, w, thickness }, black);
+            flat.fill_rect({ 0, font.ascent() - font.ascent() / 3 - thickness / 2, w, thickness }, black);
         }
         if (angle == 0.0) {
             for (int v = 0; v < h; ++v)
