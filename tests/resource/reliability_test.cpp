@@ -144,40 +144,58 @@ TEST_F(Reliability, AKilledWriterLeavesEveryFinishedChangeAndTheOneInFlightWhole
     std::printf("killed at %d different writes\n", trials - 1);
 }
 
-TEST_F(Reliability, EightProgramsCountToEightHundred)
+// Eight programs each add one to a counter 100 times under SECURE, on a
+// network drive (the lock file and the operating system's lock) and on a
+// fixed one (the operating system's lock alone); and eight more add
+// resources of their own without securing, every one acknowledged kept.
+TEST_F(Reliability, EightProgramsCountToEightHundredOnEveryDriveKind)
 {
-    map_drives("T=" + m_root.string() + ":network");
-    {
-        auto file = open("COUNT.RES");
-        ASSERT_TRUE(add(*file, "COUNT", 1, "0"));
-    }
-    constexpr int programs = 8;
-    constexpr int rounds = 100;
-    std::vector<pid_t> children;
-    for (int p = 0; p < programs; ++p) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+    for (const char *kind : { ":network", ":fixed" }) {
+        SCOPED_TRACE(kind);
+        map_drives("T=" + m_root.string() + kind);
+        std::filesystem::remove(host("COUNT.RES"));
+        {
             auto file = open("COUNT.RES");
-            for (int r = 0; r < rounds; ++r) {
-                file->SECURE();
-                const int count = std::stoi(get(*file, "COUNT", 1));
-                if (!add(*file, "COUNT", 1, std::to_string(count + 1)))
-                    _exit(2);
-                file->UNSECURE();
-            }
-            _exit(0);
+            ASSERT_TRUE(add(*file, "COUNT", 1, "0"));
         }
-        children.push_back(child);
+        constexpr int programs = 8;
+        constexpr int rounds = 100;
+        std::vector<pid_t> children;
+        for (int p = 0; p < 2 * programs; ++p) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                auto file = open("COUNT.RES");
+                for (int r = 0; r < rounds; ++r) {
+                    if (p < programs) {
+                        file->SECURE();
+                        const int count = std::stoi(get(*file, "COUNT", 1));
+                        if (!add(*file, "COUNT", 1, std::to_string(count + 1)))
+                            _exit(2);
+                        file->UNSECURE();
+                    } else if (!add(*file, "OWN", p * 1000 + r, std::string(100 + r, static_cast<char>('a' + p)))) {
+                        _exit(3);
+                    }
+                }
+                _exit(0);
+            }
+            children.push_back(child);
+        }
+        for (pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        auto file = open("COUNT.RES");
+        EXPECT_EQ(get(*file, "COUNT", 1), std::to_string(programs * rounds));
+        long kept = 0;
+        for (int p = programs; p < 2 * programs; ++p)
+            for (int r = 0; r < rounds; ++r)
+                kept += get(*file, "OWN", p * 1000 + r) == std::string(100 + r, static_cast<char>('a' + p));
+        EXPECT_EQ(kept, programs * rounds) << "acknowledged resources kept whole";
+        EXPECT_TRUE(koz::compare_maps(file->map_entries(), file->scanned_entries()).empty());
+        EXPECT_FALSE(std::filesystem::exists(host("COUNT.RE$"))) << "no lock file left behind";
     }
-    for (pid_t child : children) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    auto file = open("COUNT.RES");
-    EXPECT_EQ(get(*file, "COUNT", 1), std::to_string(programs * rounds));
-    EXPECT_FALSE(std::filesystem::exists(host("COUNT.RE$"))) << "no lock file left behind";
 }
 
 } // namespace
