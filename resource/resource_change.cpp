@@ -333,6 +333,11 @@ TBOOLEAN TRESOURCEFILE::SETRESOURCEINFO(const char *type, long index, long new_i
         koz::ResourceRecord &r = m_map[i].record;
         if (r.is_free() || r.type.folded() != folded || ++seen != index)
             continue;
+        // Two resources under one type and id could not be told apart (a
+        // removal would bring the other back): an id in use by another
+        // resource of the type is refused.
+        if (r.id != new_id && access.find(type, new_id) >= 0)
+            return 0;
         mark_changing();
         r.id = static_cast<std::int32_t>(new_id);
         write_record(i);

@@ -3,6 +3,8 @@
 // sharing and binding in resource_share.cpp.
 #include "resource/resource_file.h"
 
+#include "resource/resource_check.h"
+
 #include "kozsys1/core/byte_order.h"
 #include "system/time.h"
 
@@ -422,6 +424,7 @@ void TRESOURCEFILE::BUILDRESOURCEMAP() { read_map(false); }
 void TRESOURCEFILE::read_map(bool force_scan)
 {
     m_map.clear();
+    m_unwritten_frees.clear();
     m_damage.clear();
     std::uint8_t bytes[koz::resource_header_size] {};
     const std::uint64_t length = file_length();
@@ -462,6 +465,21 @@ void TRESOURCEFILE::read_map(bool force_scan)
         const auto expected = static_cast<std::uint32_t>(std::max<std::int32_t>(std::int32_t { m_header.number_of_slots }, 0));
         m_map = scan_slots(expected);
         m_header.number_of_slots = static_cast<std::int32_t>(m_map.size());
+        // A change cut short can leave two used slots for one resource (its
+        // new copy complete, the old one not yet freed): the newer whole
+        // copy is kept and the other freed, so that each resource has one
+        // version and a later removal takes it away for good.
+        const std::vector<bool> superseded = koz::superseded_duplicates(m_map);
+        const bool may_write = writable() && (!m_on_network || m_lock_count > 0);
+        for (std::size_t i = 0; i < m_map.size(); ++i) {
+            if (!superseded[i])
+                continue;
+            m_map[i].record.used = koz::resource_free;
+            if (may_write)
+                write_record(i);
+            else
+                m_unwritten_frees.push_back(m_map[i].offset);
+        }
         std::vector<std::uint64_t> types;
         for (const koz::MapEntry &e : m_map)
             if (!e.record.is_free() && std::find(types.begin(), types.end(), e.record.type.folded()) == types.end())
@@ -471,7 +489,7 @@ void TRESOURCEFILE::read_map(bool force_scan)
         // scan; on a shared drive only while it holds the lock, since a
         // writer on another machine may be half-way through a change that
         // the header and map of this scan do not know.
-        if (writable() && (!m_on_network || m_lock_count > 0))
+        if (may_write)
             UPDATEHEADERANDRESOURCEMAP(0);
     }
     drop_quick_map();
@@ -589,6 +607,13 @@ void TRESOURCEFILE::UPDATEHEADERANDRESOURCEMAP(TBOOLEAN touch)
 {
     if (!writable())
         return;
+    // Duplicates freed in the map while the file could not be written are
+    // freed on disk too, before a map that says so is stored.
+    for (const std::uint32_t offset : m_unwritten_frees)
+        for (std::size_t i = 0; i < m_map.size(); ++i)
+            if (m_map[i].offset == offset && m_map[i].record.is_free())
+                write_record(i);
+    m_unwritten_frees.clear();
     if (m_updating) {
         bool removed = false;
         for (std::size_t f = 0; f < m_map.size(); ++f) {

@@ -31,6 +31,13 @@
 //   size. The quick map is kept in step with the map when a change only
 //   appends or rewrites entries, and rebuilt when entries are inserted or
 //   removed.
+// * SETRESOURCEINFO refuses a new id that another resource of the type
+//   holds, since two resources of one type and id could not be told apart
+//   and a removal of one would bring the other back.
+// * A change cut short can leave two used slots for one resource. The map
+//   rebuilt by a scan keeps the newer whole copy (by time stamp, and of
+//   equally new ones the last in the file, which a change writes last) and
+//   frees the other.
 // * A type name that holds anything but the letters A-Z and a-z is refused
 //   by the operations that write one (ADDRESOURCEBLOCK, REIDENTIFYRESOURCE):
 //   the scan rules stop at such a record, so it would hide every resource
@@ -330,6 +337,7 @@ private:
     std::function<void(std::uint64_t, std::uint64_t)> m_progress;
     int m_write_error { 0 }; // errno of the first failed write of the change under way
     std::uint64_t m_map_end { 0 }; // where the stored map last written ends
+    std::vector<std::uint32_t> m_unwritten_frees; // duplicate slots freed in the map only
     std::shared_ptr<koz::FileLock> m_os_lock; // shared with the process's other objects on the file
     bool m_os_locked { false }; // held for the operation under way
     bool m_os_lock_failed { false }; // the operation under way could not have it

@@ -83,6 +83,9 @@ TEST_F(ResourceFile, QueriesOverTypesAndIds)
     EXPECT_FALSE(file->REIDENTIFYRESOURCE("PICT", 3, "PICT", 7)) << "the new address is taken";
     EXPECT_TRUE(file->SETRESOURCEINFO("PICT", 1, 4));
     EXPECT_EQ(get(*file, "PICT", 4), "three");
+    EXPECT_FALSE(file->SETRESOURCEINFO("PICT", 1, 7)) << "PICT 7 exists: two resources of one address are refused";
+    EXPECT_EQ(get(*file, "PICT", 7), "seven");
+    EXPECT_TRUE(file->SETRESOURCEINFO("PICT", 1, 4)) << "its own id again";
     EXPECT_EQ(file->NUMBEROFTYPES(), 2);
     EXPECT_TRUE(file->REMOVERESOURCEBLOCK("WORDS", 9));
     EXPECT_EQ(file->NUMBEROFTYPES(), 1);

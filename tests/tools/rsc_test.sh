@@ -110,6 +110,21 @@ cmp short.res short.before || { echo "FAILED: add changed a damaged container"; 
 expect 0 "$rsc" check short.res --repair
 contains "repaired"
 expect 0 "$rsc" check short.res
+# Two slots for one resource (a change cut short): reported as damage, and
+# the repair keeps the newer copy.
+"$rsc" add dup.res DATA 1 --text aaaa
+sleep 1
+"$rsc" add dup.res DATA 2 --text bbbb
+printf '\x01' | dd of=dup.res bs=1 seek=$((256 + 36 + 16)) conv=notrunc status=none
+printf '\x00\x00\x00\x00' | dd of=dup.res bs=1 seek=6 conv=notrunc status=none
+expect 1 "$rsc" check dup.res
+contains "duplicate slot"
+expect 0 "$rsc" check dup.res --repair
+expect 0 "$rsc" check dup.res
+expect 0 "$rsc" get dup.res DATA 1
+contains "bbbb"
+expect 0 "$rsc" list dup.res
+contains "1 resources"
 head -c 6 cut.res >six.res
 expect 1 "$rsc" list six.res
 [ "$(stat -c %s six.res)" -eq 6 ] || { echo "FAILED: a 6-byte header was rewritten"; failures=$((failures + 1)); }

@@ -40,8 +40,10 @@ const char *const usage_text = "Usage: rsc COMMAND CONTAINER [ARGUMENTS] [OPTION
                                "  rsc remove C TYPE ID                remove a resource\n"
                                "  rsc rename C TYPE ID NEWTYPE NEWID  give a resource a new type and id\n"
                                "  rsc compact C [--threshold N]       recover unused space (progress on a terminal; --quiet)\n"
-                               "  rsc check C [--repair]              compare the stored map with a scan of the slots;\n"
-                               "                                      --repair rewrites a damaged container from its slots\n"
+                               "  rsc check C [--repair]              compare the stored map with a scan of the slots and\n"
+                               "                                      look for resources with two slots; --repair rebuilds\n"
+                               "                                      the container's map from its slots (keeping the newer\n"
+                               "                                      of two copies) and writes it whole\n"
                                "  rsc bind EXE C OUT                  write OUT: the program EXE with C bound to its end\n"
                                "  rsc password C                      set the password (read from standard input; empty = none)\n"
                                "  rsc unlock C                        remove the lock file, saying whose it was, without\n"
@@ -445,7 +447,7 @@ int run(int argc, char **argv)
     if (command == "check") {
         if (argc != 3)
             return usage("check takes no more arguments");
-        if (damaged && options.repair) {
+        if (options.repair) {
             Secured secured(*c.operator->());
             if (!c->repair())
                 return fail(std::string(name) + ": the repair could not write the container");
