@@ -50,5 +50,3 @@ TBOOLEAN TCOLORDIALOG::GETCOLOR(TRGB *colour, char *title)
     *colour = TRGB(static_cast<long>(*chosen & 0xFF), static_cast<long>((*chosen >> 8) & 0xFF), static_cast<long>((*chosen >> 16) & 0xFF));
     return 1;
 }
-
-TBOOLEAN TCOLORDIALOG::GETPALETTE(TPALETTE * /*palette*/, char * /*title*/) { return 0; }
