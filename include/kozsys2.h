@@ -3,6 +3,12 @@
 
 #include <kozsys1.h>
 
+#include "dialogs/auto_dialog.h"
+#include "dialogs/color_dialog.h"
+#include "dialogs/file_dialog.h"
+#include "dialogs/message_dialog.h"
+#include "dialogs/progress_bar.h"
+#include "dialogs/progress_dialog.h"
 #include "frame/library.h"
 #include "frame/shared_folder.h"
 #include "resource/compression.h"
@@ -26,4 +32,6 @@
 #include "text/rtf_writer.h"
 #include "text/tagged_file_parse.h"
 #include "text/token.h"
+#include "windows/palette_box.h"
+#include "windows/picture_box.h"
 #include "windows/tracking_rect.h"
