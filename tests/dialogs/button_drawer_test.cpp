@@ -258,3 +258,101 @@ TEST(DrawerPictures, TheDrawersFreeTheirPicturesOnce)
 }
 
 } // namespace
+
+#include "dialogs/button_drawer_check.h"
+
+namespace {
+
+// One look of a check or radio drawer: what a button would call.
+struct Look {
+    const char *name;
+    std::uint16_t state;
+    bool disabled;
+    bool pressed;
+    bool focused;
+};
+
+const Look looks[] = {
+    { "off", 0, false, false, false },
+    { "on", 1, false, false, false },
+    { "mixed", 2, false, false, false },
+    { "pressed", 0, false, true, false },
+    { "focused", 1, false, false, true },
+    { "disabled off", 0, true, false, false },
+    { "disabled on", 1, true, false, false },
+    { "disabled mixed", 2, true, false, false },
+};
+
+void draw_look(TBUTTONDRAWER &d, TBUTTONDRAWERINFO *info, const Look &look)
+{
+    info->disabled = look.disabled;
+    d.DRAWBACKGROUND(info);
+    if (look.disabled)
+        d.DRAWBUTTONDISABLED(info);
+    else if (look.pressed)
+        d.DRAWBUTTONHIGHLIGHTED(info);
+    else if (look.state)
+        d.DRAWBUTTONDOWN(info);
+    else
+        d.DRAWBUTTONUP(info);
+    if (look.focused)
+        d.DRAWFOCUS(info);
+}
+
+TEST_F(Drawers, GoldenCheckAndRadioDrawersInBothStylesAndEveryLook)
+{
+    TBUTTONDRAWERCHECK flat(CHECKFLAT);
+    TBUTTONDRAWERCHECK raised(CHECKRAISED);
+    TBUTTONDRAWERRADIO round(RADIOROUND);
+    TBUTTONDRAWERRADIO diamond(RADIODIAMOND);
+    TBUTTONDRAWERCHECK none(static_cast<TBUTTONDRAWERCHECKTYPE>(2));
+    TBUTTONDRAWER *drawers[] = { &flat, &raised, &round, &diamond, &none };
+    std::vector<std::unique_ptr<TWINDOW>> keep;
+    TMEMBLOCK caption;
+    caption.APPENDNSTRING("Item", 1);
+    for (int row = 0; row < 5; ++row) {
+        for (std::size_t i = 0; i < std::size(looks); ++i) {
+            auto w = std::make_unique<TWINDOW>(window.get(), WINDOWCHILD);
+            w->CREATE();
+            w->SETPOSITION(4 + static_cast<long>(i) * 48, 4 + row * 24, 46, 20, 0);
+            w->SHOW();
+            driver.run_until_idle();
+            TBUTTONDRAWERINFO info = info_for(w.get(), &caption, looks[i].state);
+            draw_look(*drawers[row], &info, looks[i]);
+            EXPECT_EQ(info.origin.x, 0) << looks[i].name;
+            EXPECT_EQ(info.origin.y, 0) << looks[i].name;
+            keep.push_back(std::move(w));
+        }
+    }
+    EXPECT_TRUE(koz::test::matches_golden(driver.window_picture(window.get()), "check_radio_drawers"));
+}
+
+TEST_F(Drawers, TheMarkIsCentredOnTheButtonAndANullCaptionDrawsNoText)
+{
+    TBUTTONDRAWERCHECK flat(CHECKFLAT);
+    struct Case {
+        long height;
+        long box_top;
+    };
+    for (Case c : { Case { 10, -2 }, Case { 15, 0 }, Case { 20, 3 } }) {
+        auto w = std::make_unique<TWINDOW>(window.get(), WINDOWCHILD);
+        w->CREATE();
+        w->SETPOSITION(10, 100, 60, 30, 0);
+        w->BACKCOLOR(TRGB(255, 255, 255));
+        w->SHOW();
+        driver.run_until_idle();
+        TBUTTONDRAWERINFO info = info_for(w.get(), nullptr, 0);
+        info.size = TPOINT(60, c.height);
+        info.back_color = TRGB(255, 255, 255);
+        flat.DRAWBACKGROUND(&info);
+        flat.DRAWBUTTONUP(&info);
+        flat.DRAWFOCUS(&info);
+        driver.run_until_idle();
+        koz::Rect r = w->screen_client_rect();
+        EXPECT_EQ(driver.pixel(r.x + 1, r.y + c.box_top + 7), koz::rgb(0, 0, 0)) << "the box's left edge, box top " << c.box_top;
+        EXPECT_EQ(driver.pixel(r.x + 1, r.y + c.box_top + 15), koz::rgb(255, 255, 255)) << "below the box, box top " << c.box_top;
+        EXPECT_EQ(driver.pixel(r.x + 30, r.y + c.box_top + 5), koz::rgb(255, 255, 255)) << "no caption, no focus";
+    }
+}
+
+} // namespace
