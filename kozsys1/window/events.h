@@ -38,6 +38,19 @@ enum NOTIFICATIONCODES : std::uint16_t {
     NOTIFY_LISTDOUBLECLICK = 22,
     NOTIFY_LISTSELECTIONCHANGED = 24,
     NOTIFY_LISTSCROLLED = 26,
+    // A scroll bar moved (by the part that moved it; its position has
+    // changed already): a line back or forward, a page back or forward,
+    // the thumb while dragged and where it was let go, and the end of a
+    // scroll (the mouse or the key let go).
+    NOTIFY_SCROLLLINEBACK = 40,
+    NOTIFY_SCROLLLINEFORWARD = 41,
+    NOTIFY_SCROLLPAGEBACK = 42,
+    NOTIFY_SCROLLPAGEFORWARD = 43,
+    NOTIFY_SCROLLTHUMBTRACK = 44,
+    NOTIFY_SCROLLTHUMBPOSITION = 45,
+    NOTIFY_SCROLLEND = 46,
+    NOTIFY_SCROLLTOP = 47,
+    NOTIFY_SCROLLBOTTOM = 48,
 };
 
 enum TCURSORTYPE : std::uint16_t {

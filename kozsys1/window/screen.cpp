@@ -366,10 +366,27 @@ void Screen::update_cursor(TWINDOW *over)
 bool Screen::pump(int timeout_ms)
 {
     Event e = m_backend->next_event(timeout_ms);
-    if (e.type == EventType::none)
-        return false;
-    dispatch(e);
-    return true;
+    if (e.type != EventType::none)
+        dispatch(e);
+    if (!m_tickers.empty()) {
+        // A ticker may remove itself (or others) while they run.
+        auto tickers = m_tickers;
+        for (auto &t : tickers)
+            if (std::any_of(m_tickers.begin(), m_tickers.end(), [&](const auto &x) { return x.first == t.first; }))
+                t.second();
+    }
+    return e.type != EventType::none;
+}
+
+int Screen::add_ticker(std::function<void()> tick)
+{
+    m_tickers.emplace_back(m_next_ticker, std::move(tick));
+    return m_next_ticker++;
+}
+
+void Screen::remove_ticker(int id)
+{
+    m_tickers.erase(std::remove_if(m_tickers.begin(), m_tickers.end(), [&](const auto &t) { return t.first == id; }), m_tickers.end());
 }
 
 void Screen::run_until_idle()
@@ -386,7 +403,8 @@ void Screen::dispatch(const Event &event)
     case EventType::mouse_move:
     case EventType::button_down:
     case EventType::button_up:
-    case EventType::double_click: dispatch_mouse(event); break;
+    case EventType::double_click:
+    case EventType::wheel: dispatch_mouse(event); break;
     case EventType::key_down:
     case EventType::key_up:
     case EventType::text: {
@@ -466,6 +484,16 @@ void Screen::dispatch_mouse(const Event &e)
         return;
     }
     TPOINT point(e.x - client.x, e.y - client.y);
+    if (e.type == EventType::wheel) {
+        // The wheel goes to the window under the pointer, or the nearest
+        // of its ancestors that takes it (a list under its scroll bar).
+        for (TWINDOW *w = target; w; w = w->GETPARENT()) {
+            Rect c = w->screen_client_rect();
+            if (w->handle_mouse(e, TPOINT(e.x - c.x, e.y - c.y)))
+                return;
+        }
+        return;
+    }
     if (target->handle_mouse(e, point))
         return;
     bool other = e.button != MouseButton::left;
