@@ -6,6 +6,7 @@
 #include "kozsys1/controls/button.h"
 #include "kozsys1/controls/button_drawer.h"
 #include "kozsys1/controls/control.h"
+#include "kozsys1/controls/list_box.h"
 #include "kozsys1/controls/scroll_bar.h"
 #include "kozsys1/core/types.h"
 #include "kozsys1/memory/memblock.h"

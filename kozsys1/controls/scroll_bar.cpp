@@ -125,7 +125,7 @@ koz::Rect TSCROLLBAR::part_rect(Part part) const
     }
     if (to <= from)
         return {};
-    return m_vertical ? koz::Rect { 0, from, thick, to - from } : koz::Rect { from, 0, to - from, thick };
+    return m_vertical ? koz::Rect { 0, from - m_bleed, thick, to - from } : koz::Rect { from - m_bleed, 0, to - from, thick };
 }
 
 TSCROLLBAR::Part TSCROLLBAR::part_at(int x, int y) const
@@ -183,8 +183,8 @@ void TSCROLLBAR::tick()
         m_next_repeat += repeat_ms;
         // The page part repeats only while the pointer is still over it
         // (the thumb moves towards the pointer and stops under it).
-        int x = m_vertical ? 0 : m_pointer_along;
-        int y = m_vertical ? m_pointer_along : 0;
+        int x = m_vertical ? 0 : m_pointer_along - m_bleed;
+        int y = m_vertical ? m_pointer_along - m_bleed : 0;
         if (!m_held_inside || part_at(x, y) != m_held)
             continue;
         step(m_held);
@@ -205,7 +205,7 @@ bool TSCROLLBAR::mouse(const koz::ControlMouse &event)
     }
     if (event.button != koz::MouseButton::left)
         return false;
-    int along = m_vertical ? event.y : event.x;
+    int along = (m_vertical ? event.y : event.x) + m_bleed;
     switch (event.type) {
     case EventType::button_down:
     case EventType::double_click: {
@@ -218,7 +218,7 @@ bool TSCROLLBAR::mouse(const koz::ControlMouse &event)
         capture_mouse(true);
         if (part == Part::thumb) {
             koz::Rect t = part_rect(Part::thumb);
-            m_drag_offset = along - (m_vertical ? t.y : t.x);
+            m_drag_offset = along - (m_vertical ? t.y : t.x) - m_bleed;
         } else {
             step(part);
             start_repeat();
@@ -292,7 +292,8 @@ void TSCROLLBAR::paint(const TRECTANGLE &)
     std::uint32_t face = look::colour(koz::COLOR_BTNFACE);
     bool usable = enabled() && m_max > m_min;
     // The track first, then the arrows and the thumb over it.
-    koz::Rect all { 0, 0, width(), height() };
+    koz::Rect all = m_vertical ? koz::Rect { 0, -m_bleed, width() + m_bleed, height() + 2 * m_bleed }
+                               : koz::Rect { -m_bleed, 0, width() + 2 * m_bleed, height() + m_bleed };
     p.fill_rect(all, look::colour(koz::COLOR_SCROLLBAR));
     for (Part page : { Part::back_page, Part::forward_page }) {
         koz::Rect r = part_rect(page);

@@ -48,8 +48,13 @@ public:
     long maximum() const { return m_max; }
     long page() const { return m_page; }
     long position() const { return m_pos; }
-    // Part of another control (a list box's bar): takes no focus.
-    void set_embedded(bool embedded) { m_embedded = embedded; }
+    // Part of another control (a list box's bar, inside its border): takes
+    // no focus, and its frame lies under the border, one pixel outside.
+    void set_embedded(bool embedded)
+    {
+        m_embedded = embedded;
+        m_bleed = embedded ? 1 : 0;
+    }
 
     // The parts of the bar, in client coordinates.
     enum class Part { none, back_arrow, forward_arrow, back_page, forward_page, thumb };
@@ -68,14 +73,16 @@ private:
     void start_repeat();
     void stop_repeat();
     void tick();
-    int length() const { return m_vertical ? height() : width(); }
-    int thickness() const { return m_vertical ? width() : height(); }
+    // The bar's length and thickness, with the frame that lies outside.
+    int length() const { return (m_vertical ? height() : width()) + 2 * m_bleed; }
+    int thickness() const { return (m_vertical ? width() : height()) + m_bleed; }
     int arrow_length() const;
     void thumb_span(int &start, int &size) const;
     long position_at(int along) const;
 
     bool m_vertical { true };
     bool m_embedded { false };
+    int m_bleed { 0 };
     long m_min { 0 };
     long m_max { 100 };
     long m_page { 10 };

@@ -83,7 +83,7 @@ void push_button(Painter &p, const Rect &r, std::uint32_t face, std::uint32_t be
     }
 }
 
-void focus_rect(Painter &p, const Rect &r)
+void focus_rect(Painter &p, const Rect &r, std::uint32_t colour)
 {
     if (r.empty())
         return;
@@ -92,7 +92,7 @@ void focus_rect(Painter &p, const Rect &r)
     int step = 0;
     auto dot = [&](int x, int y) {
         if (step++ % 2 == 0)
-            p.set_pixel(x, y, black);
+            p.set_pixel(x, y, colour);
     };
     for (int x = r.x; x < r.right(); ++x)
         dot(x, r.y);
