@@ -27,3 +27,7 @@ foreach(pc kozsys1 kozsys2)
   configure_file(cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endforeach()
+
+# The licence, the changes and the on-disk formats, for readers of the bytes.
+install(FILES LICENSE CHANGELOG.md README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY docs/formats DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -26,4 +26,6 @@
 #include "text/rtf_writer.h"
 #include "text/tagged_file_parse.h"
 #include "text/token.h"
+#include "windows/rolodex.h"
+#include "windows/split_window.h"
 #include "windows/tracking_rect.h"

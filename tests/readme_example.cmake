@@ -1,7 +1,10 @@
-# Checks that the C++ block of the README is the example program verbatim.
+# Checks that the README's example is examples/hello verbatim: its program
+# and its CMakeLists.txt.
 file(READ ${README} readme)
-file(READ ${EXAMPLE} example)
-string(FIND "${readme}" "${example}" at)
-if(at EQUAL -1)
-  message(FATAL_ERROR "README.md does not contain examples/hello/main.cpp verbatim")
-endif()
+foreach(example ${EXAMPLES})
+  file(READ ${example} text)
+  string(FIND "${readme}" "${text}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "README.md does not contain ${example} verbatim")
+  endif()
+endforeach()

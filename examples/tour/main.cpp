@@ -4,7 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
+#include <filesystem>
+#include <system_error>
 
 void Tour::say(const char *format, ...)
 {
@@ -65,8 +66,17 @@ int main(int argc, char **argv)
         usage(stderr);
         return 2;
     }
-    mkdir(out.c_str(), 0777);
-    Tour tour(out);
+    // The drive layer moves the working directory as the tour changes
+    // folders, so a relative output folder is made absolute once, here.
+    std::error_code error;
+    std::filesystem::create_directories(out, error);
+    std::filesystem::path folder = std::filesystem::absolute(out, error);
+    if (error || !std::filesystem::is_directory(folder)) {
+        std::fprintf(
+            stderr, "tour: cannot create the output folder %s: %s\n", out.c_str(), error ? error.message().c_str() : "not a folder");
+        return 1;
+    }
+    Tour tour(folder.lexically_normal().string());
     int number = 1;
     for (const Stop &stop : stops) {
         tour.say("== %d. %s", number++, stop.title);

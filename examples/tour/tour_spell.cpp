@@ -2,6 +2,7 @@
 
 #include <kozsys2.h>
 
+#include <cerrno>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -16,8 +17,11 @@ public:
         STRSTRESULT result;
         SPELLWORD(word, 0, nullptr, &result);
         std::string text;
-        for (int i = 0; i < result.count; ++i)
-            text += (i ? ", " : "") + std::string(result.suggestions[i]);
+        for (int i = 0; i < result.count; ++i) {
+            if (i > 0)
+                text += ", ";
+            text += result.suggestions[i];
+        }
         return text;
     }
 };
@@ -38,7 +42,10 @@ void tour_spell(Tour &tour)
     koz::DictionaryBuildReport report;
     koz::build_dictionary(words, { "Kozsys" }, files, report);
     const std::string folder = tour.output_dir() + "/dictionary";
-    mkdir(folder.c_str(), 0777);
+    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+        tour.check(false, "a folder for the dictionary");
+        return;
+    }
     for (const auto &[name, bytes] :
         { std::pair { "/dict.D", &files.main }, std::pair { "/dict.I", &files.index }, std::pair { "/dict.APP", &files.application },
             std::pair { "/dict.s", &files.small_words }, std::pair { "/dict.u", &files.user } })
@@ -56,8 +63,9 @@ void tour_spell(Tour &tour)
     int unknown = 0;
     for (const char *word : sentence) {
         bool known = spell.CHECKWORD(word, suggestions);
-        line += known ? std::string(word) : "[" + std::string(word) + "]";
-        line += " ";
+        line += known ? "" : "[";
+        line += word;
+        line += known ? " " : "] ";
         unknown += known ? 0 : 1;
     }
     tour.say("Checked: %s", line.c_str());

@@ -72,8 +72,10 @@ void tour_windows(Tour &tour)
     tour.check(yellow == koz::rgb(255, 255, 0), "the ellipse is filled yellow");
 
     std::string file = tour.output_dir() + "/windows.png";
-    tour.check(koz::write_png(screen.framebuffer(), file), "screen written as PNG");
-    tour.say("Wrote the screen to %s", file.c_str());
+    const bool written = koz::write_png(screen.framebuffer(), file);
+    tour.check(written, "screen written as PNG");
+    if (written)
+        tour.say("Wrote the screen to %s", file.c_str());
 
     // A picture round trip through its memory-block (BMP) form.
     TPOINT size(33, 17);

@@ -52,9 +52,11 @@ TMEMBLOCK &TMEMBLOCK::operator=(const TMEMBLOCK &other)
 TMEMBLOCK::TMEMBLOCK(TMEMBLOCK &&other) noexcept
     : m_data(other.m_data)
     , m_length(other.m_length)
+    , m_capacity(other.m_capacity)
 {
     other.m_data = nullptr;
     other.m_length = 0;
+    other.m_capacity = 0;
 }
 
 TMEMBLOCK &TMEMBLOCK::operator=(TMEMBLOCK &&other) noexcept

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -306,6 +308,62 @@ TEST(MemBlock, DuplicateAndCopies)
     TMEMBLOCK copy(source);
     source.COPYTO(0, "z", 1);
     EXPECT_EQ(bytes_of(copy), std::string("a\0b", 3)) << "copies do not share storage";
+}
+
+// A moved block keeps its storage's size: resizing it afterwards, in any
+// direction, stays inside that storage (AddressSanitizer catches a write
+// past it), and the block it was moved from is empty and usable.
+TEST(MemBlock, MovedBlocksResizeInsideTheirStorage)
+{
+    const std::string text(5000, 'x'); // past the size where shrinking gives storage back
+    const struct {
+        const char *name;
+        long length;
+    } resizes[]
+        = { { "shrink a little", 4000 }, { "shrink to a quarter", 100 }, { "same length", 5000 }, { "grow", 9000 }, { "to nothing", 0 } };
+    for (const auto &resize : resizes) {
+        for (bool by_assignment : { false, true }) {
+            SCOPED_TRACE(std::string(resize.name) + (by_assignment ? ", moved by assignment" : ", moved by construction"));
+            TMEMBLOCK source = block_of(text);
+            TMEMBLOCK assigned = block_of("old");
+            std::optional<TMEMBLOCK> constructed;
+            if (by_assignment)
+                assigned = std::move(source);
+            else
+                constructed.emplace(std::move(source));
+            TMEMBLOCK &target = by_assignment ? assigned : *constructed;
+            ASSERT_TRUE(target.SETMEMLENGTH(resize.length));
+            EXPECT_EQ(bytes_of(target), (text + std::string(4000, '\0')).substr(0, static_cast<std::size_t>(resize.length)));
+            EXPECT_EQ(target.PTR(0)[resize.length], 0) << "the block stays terminated";
+            target.REMOVE(0, resize.length / 2);
+            target.INSERT(0, "ab", 2);
+            target.APPEND("cd", 2);
+            EXPECT_EQ(target.GETMEMLENGTH(), resize.length - resize.length / 2 + 4);
+            // ... and back: the moved-from block is empty and can grow.
+            EXPECT_EQ(source.GETMEMLENGTH(), 0);
+            source = std::move(target);
+            ASSERT_TRUE(source.SETMEMLENGTH(1));
+            EXPECT_EQ(bytes_of(source), "a");
+            source.APPEND(text.data(), 10);
+            EXPECT_EQ(source.GETMEMLENGTH(), 11);
+        }
+    }
+}
+
+// Blocks kept by value in a vector are moved as the vector grows and as
+// elements are removed from its front.
+TEST(MemBlock, BlocksInAGrowingVectorSurviveRemovals)
+{
+    std::vector<TMEMBLOCK> blocks;
+    for (int i = 0; i < 40; ++i)
+        blocks.push_back(block_of(std::string(static_cast<std::size_t>(100 + i * 200), static_cast<char>('a' + i % 26))));
+    while (blocks.size() > 1) {
+        blocks.erase(blocks.begin());
+        TMEMBLOCK &first = blocks.front();
+        ASSERT_TRUE(first.SETMEMLENGTH(first.GETMEMLENGTH() / 8));
+        first.REMOVE(0, 1);
+    }
+    EXPECT_EQ(blocks.front().GETMEMLENGTH(), (100 + 39 * 200) / 8 - 1);
 }
 
 TEST(MemBlock, HandleMovesStorageWithoutCopying)

@@ -371,6 +371,7 @@ TEST(Window, InvertingOnTheScreenTwiceRestoresIt)
     top->SHOW();
     driver.run_until_idle();
     koz::Bitmap before = driver.screen_picture();
+    const koz::Rect c = top->screen_client_rect();
     const unsigned short dotted[8] = { 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55 };
     for (TGDIMODE mode : { GDIMODEINVERT, GDIMODENOTXOR }) {
         for (int pass = 0; pass < 2; ++pass) {
@@ -379,7 +380,14 @@ TEST(Window, InvertingOnTheScreenTwiceRestoresIt)
             pen.RECTANGLE(5L, 5L, 40L, 30L, dotted);
             TBRUSH brush(top.get());
             brush.SETMODE(mode);
+            brush.SETCOLOR(TRGB(0, 0, 0));
             brush.RECTANGLE(50L, 3L, 2L, 55L, nullptr); // a split bar, corners in either order
+            if (pass == 0) {
+                // The first pass must have drawn, or the second restoring
+                // the screen would prove nothing.
+                EXPECT_NE(driver.screen_picture().bits(), before.bits()) << "mode " << mode << " drew nothing";
+                EXPECT_EQ(driver.pixel(c.x + 20, c.y + 45), koz::rgb(55, 155, 205)) << "mode " << mode << " inverts the bar";
+            }
         }
         EXPECT_EQ(driver.screen_picture().bits(), before.bits()) << "mode " << mode;
     }

@@ -8,6 +8,9 @@
 #include <chrono>
 #include <thread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 class Sharing : public ContainerTest {
@@ -55,6 +58,35 @@ TEST_F(Sharing, LocksNestAndHoldTheToken)
     EXPECT_TRUE(other->RESOURCEFILEISOPEN());
     file.reset();
     EXPECT_FALSE(std::filesystem::exists(host("DATA.RE$"))) << "the destructor releases a lock still held";
+}
+
+// While one program holds the lock, another program (a child process, with
+// a token of its own) waits in SECURE until the lock is given back.
+TEST_F(Sharing, SecureKeepsOtherProgramsWaiting)
+{
+    network_drive();
+    auto file = open();
+    file->SECURE();
+    ASSERT_TRUE(std::filesystem::exists(host("DATA.RE$")));
+    const std::string held = read_host("DATA.RE$");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        koz::set_message_box_handler([](const koz::MessageBoxRequest &) { return koz::MessageAnswer::ok; });
+        const auto start = std::chrono::steady_clock::now();
+        auto other = open();
+        other->SECURE();
+        const auto waited = std::chrono::steady_clock::now() - start;
+        const bool own_token = read_host("DATA.RE$").size() == 4 && read_host("DATA.RE$") != held;
+        other->UNSECURE();
+        _exit(waited >= std::chrono::milliseconds(250) && own_token ? 0 : 1);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(read_host("DATA.RE$"), held) << "the lock stays this program's while it holds it";
+    file->UNSECURE();
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other program waited for the lock, then took it";
 }
 
 TEST_F(Sharing, AForeignLockMakesTheTakerWait)
