@@ -26,4 +26,5 @@
 #include "kozsys1/window/events.h"
 #include "kozsys1/window/gdi.h"
 #include "kozsys1/window/system_colors.h"
+#include "kozsys1/window/system_icons.h"
 #include "kozsys1/window/window.h"
