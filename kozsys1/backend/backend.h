@@ -99,8 +99,10 @@ private:
     std::uint32_t m_clock { 0 };
 };
 
-// The SDL2 backend when it was built in, else null.
-std::unique_ptr<Backend> make_sdl2_backend();
+// The SDL2 backend from the display module, or null when the module is
+// missing (built without SDL2) or SDL2 cannot open the display. When
+// asked_for, a missing module is said on standard error.
+std::unique_ptr<Backend> make_sdl2_backend(bool asked_for = true);
 
 // The backend chosen from the environment: KOZ_BACKEND = "headless" or
 // "sdl2"; without it SDL2 when DISPLAY or WAYLAND_DISPLAY is set and SDL2
