@@ -1,25 +1,25 @@
 #!/usr/bin/env bash
-# The spell checker beside hunspell and aspell, in one run on the same files:
-# exact checks over 1 MB of English text, suggestions for 1000 misspelt
-# words (with how often the intended word is among them), start-up time and
-# memory; reported as figures and as ratios to each peer.
+# The spell tool beside aspell and hunspell, in one run on the same files:
+# `spell check -l` beside `aspell list` at 1, 4 and 16 MB with the same word
+# list on both sides, and `spell -a` beside `hunspell -a` and `aspell -a` on
+# the peers' 1000 misspellings (top-5 hit rate and speed). Medians of
+# interleaved rounds, first round dropped, every output checked, ratios and
+# goals printed (bench/spell_peers.py says more).
 #
-#   KOZ_PEERS       the peers folder (gen_corpora.py, gen_misspell.py, harness.py,
-#                   spell_eval.py); default ../shared/peers beside the project
+#   KOZ_PEERS       the peers folder (gen_corpora.py, gen_misspell.py, spell_eval.py);
+#                   default ../shared/peers beside the project
 #   KOZ_BENCH_DATA  scratch folder for the corpora (default /tmp/kozsys-spell-bench)
-#   KOZ_BENCH_RUNS  timed runs per figure (default 5)
+#   KOZ_BENCH_ROUNDS, KOZ_BENCH_SUGGEST_ROUNDS, KOZ_BENCH_SIZES  see spell_peers.py
 #
 # Installs the peers and the word list from Debian when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
-peers=${KOZ_PEERS:-}
-for candidate in "$top/../shared/peers" "$top/../../shared/peers" /work/shared/peers; do
-  [ -z "$peers" ] && [ -f "$candidate/harness.py" ] && peers=$candidate
-done
-[ -n "$peers" ] || { echo "spell_peers: the peers folder was not found (set KOZ_PEERS)"; exit 2; }
+peers=${KOZ_PEERS:-$top/../shared/peers}
+[ -f "$peers/spell_eval.py" ] || { echo "spell_peers: no peers folder at $peers (set KOZ_PEERS)" >&2; exit 2; }
+peers=$(cd "$peers" && pwd)
 
-packages=(hunspell hunspell-en-us aspell aspell-en wamerican python3)
+packages=(hunspell hunspell-en-us aspell aspell-en wamerican python3 time)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -32,5 +32,5 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake --preset release >/dev/null
-cmake --build --preset release --target spell bench_spell >/dev/null
+cmake --build --preset release --target spell >/dev/null
 exec python3 bench/spell_peers.py "$peers" "${KOZ_BENCH_DATA:-/tmp/kozsys-spell-bench}" build/release

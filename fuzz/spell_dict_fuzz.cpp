@@ -2,12 +2,15 @@
 // exactly and with suggestions. The first byte chooses how the input is laid
 // out:
 //   0: the index file is the next 6272 bytes (or fewer), dict.D the rest;
-//   1: dict.D is the rest, and every index entry points somewhere into it
-//      with a size and break offset taken from the input;
+//   1: dict.D is the rest, cut into blocks one after another with sizes
+//      and break offsets taken from the input;
 //   2: a small valid dictionary, with the three word lists taken from the
 //      input.
 #include <kozsys2.h>
 
+#include "kozsys1/core/byte_order.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -86,17 +89,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         put("dict.I", rest, index_size);
         put("dict.D", rest + index_size, rest_size - index_size);
     } else if (mode == 1) {
+        // The blocks tile dict.D in index order, as a built dictionary's do,
+        // so that the loading accepts the index and the blocks' own bytes
+        // meet the decoder.
         std::vector<std::uint8_t> index(6272);
-        for (std::size_t entry = 0; entry < 784; ++entry) {
-            std::uint32_t pick = rest_size ? rest[(entry * 7) % rest_size] : 0;
-            std::uint32_t offset = rest_size ? static_cast<std::uint32_t>((entry * 13 + pick) % (rest_size + 1)) : 0;
-            std::uint32_t block = rest_size ? static_cast<std::uint32_t>((pick * 5 + entry) % (rest_size + 8)) : 0;
-            std::uint32_t split = rest_size ? rest[(entry * 11) % rest_size] : 0;
-            for (int k = 0; k < 4; ++k)
-                index[entry * 4 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(offset >> (8 * k));
-            index[3136 + entry * 2] = static_cast<std::uint8_t>(block);
-            index[3136 + entry * 2 + 1] = static_cast<std::uint8_t>(block >> 8);
-            index[4704 + entry * 2] = static_cast<std::uint8_t>(split);
+        std::uint32_t offset = 0;
+        for (std::size_t entry = 0; entry < 784 && rest_size > 0; ++entry) {
+            const std::uint32_t pick = rest[(entry * 7) % rest_size];
+            const std::uint32_t block = std::min<std::uint32_t>(pick % 64, static_cast<std::uint32_t>(rest_size) - offset);
+            const std::uint32_t split = block ? rest[(entry * 11) % rest_size] % (block + 1) : 0;
+            koz::store_le32(&index[entry * 4], offset);
+            koz::store_le16(&index[3136 + entry * 2], block);
+            koz::store_le16(&index[4704 + entry * 2], split);
+            offset += block;
         }
         put("dict.I", index);
         put("dict.D", rest, rest_size);

@@ -34,4 +34,6 @@
 #include "text/token.h"
 #include "windows/palette_box.h"
 #include "windows/picture_box.h"
+#include "windows/rolodex.h"
+#include "windows/split_window.h"
 #include "windows/tracking_rect.h"

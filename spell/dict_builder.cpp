@@ -2,6 +2,9 @@
 
 #include "spell/dict_format.h"
 
+#include "kozsys1/core/ascii.h"
+#include "kozsys1/core/byte_order.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -19,9 +22,7 @@ std::optional<Codes> to_codes(const std::string &word)
 {
     Codes codes;
     for (char c : word) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-        std::uint8_t code = dict::letter_code(c);
+        std::uint8_t code = dict::letter_code(ascii_to_lower(c));
         if (code == 0)
             return std::nullopt;
         codes.push_back(static_cast<char>(code));
@@ -203,26 +204,14 @@ std::uint16_t encode_block(const std::vector<Codes> &words, std::vector<std::uin
     return static_cast<std::uint16_t>(break_offset.value_or(block.size()));
 }
 
-void put16(std::vector<std::uint8_t> &out, std::size_t at, std::uint32_t value)
-{
-    out[at] = static_cast<std::uint8_t>(value & 0xFF);
-    out[at + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-}
-
-void put32(std::vector<std::uint8_t> &out, std::size_t at, std::uint32_t value)
-{
-    put16(out, at, value & 0xFFFF);
-    put16(out, at + 2, value >> 16);
-}
-
 // The form of an application or user list entry: first letter upper-cased
 // (after a leading apostrophe, the letter behind it), then a comma.
 std::string list_entry(const std::string &word)
 {
     std::string entry = word;
     std::size_t at = (entry.size() > 1 && entry[0] == '\'') ? 1 : 0;
-    if (at < entry.size() && entry[at] >= 'a' && entry[at] <= 'z')
-        entry[at] = static_cast<char>(entry[at] - 32);
+    if (at < entry.size())
+        entry[at] = ascii_to_upper(entry[at]);
     return entry + ",";
 }
 
@@ -289,7 +278,7 @@ std::vector<std::string> split_lines(const std::string &text)
 }
 
 DictionaryBuildError build_dictionary(const std::vector<std::string> &words, const std::vector<std::string> &application_words,
-    DictionaryFiles &files, DictionaryBuildReport &report)
+    DictionaryFiles &files, DictionaryBuildReport &report, const DictionaryBuildProgress &progress)
 {
     report = DictionaryBuildReport {};
     files = DictionaryFiles {};
@@ -328,10 +317,12 @@ DictionaryBuildError build_dictionary(const std::vector<std::string> &words, con
             break_offset = encode_block(blocks[entry], block, report.groups);
         if (block.size() > static_cast<std::size_t>(dict::max_block_bytes))
             return DictionaryBuildError::block_too_large;
-        put32(files.index, entry * 4, static_cast<std::uint32_t>(files.main.size()));
-        put16(files.index, dict::index_offsets_bytes + entry * 2, static_cast<std::uint32_t>(block.size()));
-        put16(files.index, dict::index_offsets_bytes + dict::index_sizes_bytes + entry * 2, break_offset);
+        store_le32(&files.index[entry * 4], static_cast<std::uint32_t>(files.main.size()));
+        store_le16(&files.index[dict::index_offsets_bytes + entry * 2], static_cast<std::uint32_t>(block.size()));
+        store_le16(&files.index[dict::index_offsets_bytes + dict::index_sizes_bytes + entry * 2], break_offset);
         files.main.insert(files.main.end(), block.begin(), block.end());
+        if (progress)
+            progress(static_cast<std::uint32_t>(entry + 1), static_cast<std::uint32_t>(blocks.size()));
     }
     files.small_words.assign(small.begin(), small.end());
     files.application.assign(application_text.begin(), application_text.end());

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,11 @@ const char *describe(DictionaryBuildError error);
 
 // Compiles the words (main list) and the application words into the five
 // files. Lines may end in CR LF; surrounding blanks are ignored.
+// With a progress call, it is told after each block how many of the 784
+// blocks are done.
+using DictionaryBuildProgress = std::function<void(std::uint32_t done, std::uint32_t total)>;
 DictionaryBuildError build_dictionary(const std::vector<std::string> &words, const std::vector<std::string> &application_words,
-    DictionaryFiles &files, DictionaryBuildReport &report);
+    DictionaryFiles &files, DictionaryBuildReport &report, const DictionaryBuildProgress &progress = {});
 
 // Splits a text into its lines (LF or CR LF), for word list files.
 std::vector<std::string> split_lines(const std::string &text);

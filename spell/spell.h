@@ -12,10 +12,19 @@
 //   set_dictionary_directory. File names are matched as the path layer
 //   matches them (spell/dict_files.h).
 // * A new initialisation releases everything the previous one held.
-// * Everything read from the files is checked against its bounds: a block
-//   outside dict.D, a break offset beyond its block, a suffix that grows past
-//   25 letters and lists are all met with a failed lookup or the message of
-//   the file concerned, never with a read outside a buffer.
+// * Everything read from the files is checked against its bounds, never
+//   read outside a buffer. The loading checks the index against dict.D:
+//   every block must lie inside the file, no two blocks may overlap and no
+//   break offset may pass its block's end; otherwise the loading fails with
+//   "The dictionary index does not match the dictionary data file.". Each
+//   block is checked when it is first read (the loading reads no block):
+//   its codes must decode into words of at most 25 letters, and the words
+//   before its break offset must have a third letter below n, those behind
+//   it n or later; otherwise "The main dictionary is damaged.".
+// * A failure of dict.D (it cannot be opened or read, or a block is
+//   damaged) is shown once: that lookup and every later one fail without a
+//   further message until the next initialisation, so a text of many words
+//   gives one message, not one a word.
 // * Dictionary blocks, once read, stay in memory until the next
 //   initialisation, and so does the open main dictionary file.
 // * A word with characters other than letters and the apostrophe is not
@@ -83,6 +92,10 @@ public:
     // The folder the dictionary was found in, in drive notation (such as
     // C:\USR\SHARE\DICT\), after a successful loading.
     const std::string &dictionary_directory() const { return m_dictionary_folder; }
+    // The folders the next loading looks in for dict.d, in order, in drive
+    // notation: the folder set with set_dictionary_directory, or else the
+    // program's own folder and the folders of PATH.
+    std::vector<std::string> dictionary_search_folders() const;
 
 protected:
     // Dictionaries (loading, lookup, suggestions, lists).
@@ -141,14 +154,25 @@ private:
         int length;
     };
 
+    // What a search of the dictionary came to.
+    enum class Lookup { not_found, found, failed };
+    enum class SearchMode { exact, suggest };
+
     void release();
     short spell_word(const char *word, short flags, STRSTRESULT *result, bool suggest);
     bool write_user_list(const std::string &path);
     short reset_user_list(const std::string *new_path, std::string *old_path);
     bool read_list(const char *extension, std::vector<char> &list, std::uint16_t &length, const char *cannot_open, const char *too_large,
         const char *short_read);
+    bool read_index();
+    bool index_fits_main_file(std::int64_t main_length) const;
     const Block *load_block(int entry, bool &failed);
-    int search_block(int entry, const char *word, int length, int mode, int threshold);
+    bool read_block_bytes(int entry, std::vector<std::uint8_t> &bytes);
+    void index_groups(Block &block) const;
+    void report_damage(const char *message);
+    Lookup search_block(int entry, const char *word, int length, SearchMode mode, int threshold);
+    Lookup find_exact(const Block &block, int entry, const char *word, int length) const;
+    Lookup score_block(const Block &block, int entry, const char *word, int length, int threshold);
     void score_candidate(const char *word, int length, const char *candidate, int candidate_length, int threshold);
     std::string dictionary_file(const char *extension) const;
     static std::string entry_form(const char *word, std::size_t length);
@@ -188,6 +212,9 @@ private:
     TMEMBLOCK m_job_copy;
 
     std::unique_ptr<koz::spell_files::ReadFile> m_main_file; // dict.D, once a block was read
+    // Set when dict.D failed or was found damaged: the message was shown once
+    // and every later lookup fails quietly until the next initialisation.
+    bool m_main_failed { false };
     std::string m_dictionary_folder; // where the dictionary was found
     std::string m_forced_folder; // set_dictionary_directory
 };

@@ -4,17 +4,17 @@
 #include "spell/dict_format.h"
 #include "spell/spell.h"
 
+#include "kozsys1/core/ascii.h"
 #include "kozsys1/platform/message_box.h"
 
 #include <cstring>
 
 namespace {
 
-bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
-bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
-bool is_letter(char c) { return is_upper(c) || is_lower(c); }
-char to_upper(char c) { return is_lower(c) ? static_cast<char>(c - 32) : c; }
-char to_lower(char c) { return is_upper(c) ? static_cast<char>(c + 32) : c; }
+bool is_upper(char c) { return koz::is_ascii_upper(static_cast<unsigned char>(c)); }
+bool is_letter(char c) { return koz::is_ascii_letter(static_cast<unsigned char>(c)); }
+char to_upper(char c) { return koz::ascii_to_upper(c); }
+char to_lower(char c) { return koz::ascii_to_lower(c); }
 
 void copy_text(char *out, const char *text, std::size_t room)
 {

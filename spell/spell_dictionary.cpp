@@ -1,15 +1,19 @@
 // TSPELL, the dictionaries: locating and loading the five files, the lists,
 // the exact lookup and the suggestion search.
+#include "spell/block_decoder.h"
 #include "spell/dict_files.h"
 #include "spell/dict_format.h"
 #include "spell/spell.h"
 
+#include "kozsys1/core/ascii.h"
+#include "kozsys1/core/byte_order.h"
 #include "kozsys1/memory/memblock.h"
 #include "kozsys1/platform/message_box.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -17,12 +21,8 @@ constexpr const char *caption = "Spelling";
 
 void show(const char *text) { koz::show_message_box(text, caption, koz::MessageButtons::ok, koz::MessageIcon::warning); }
 
-std::uint16_t get16(const std::uint8_t *at) { return static_cast<std::uint16_t>(at[0] | (at[1] << 8)); }
-
-std::uint32_t get32(const std::uint8_t *at)
-{
-    return static_cast<std::uint32_t>(get16(at)) | (static_cast<std::uint32_t>(get16(at + 2)) << 16);
-}
+constexpr const char *index_mismatch = "The dictionary index does not match the dictionary data file.";
+constexpr const char *damaged_block = "The main dictionary is damaged.";
 
 } // namespace
 
@@ -43,19 +43,24 @@ void TSPELL::set_dictionary_directory(const char *folder)
 
 std::string TSPELL::dictionary_file(const char *extension) const { return m_dictionary_name + extension; }
 
-short TSPELL::LOCATEDICT(const char *probe)
+std::vector<std::string> TSPELL::dictionary_search_folders() const
 {
-    const std::string name = probe ? probe : "";
     std::vector<std::string> folders;
     if (!m_forced_folder.empty()) {
         folders.push_back(m_forced_folder);
-    } else {
-        if (std::string application = koz::spell_files::application_directory(); !application.empty())
-            folders.push_back(application);
-        for (const std::string &folder : koz::spell_files::search_path())
-            folders.push_back(folder);
+        return folders;
     }
-    for (const std::string &folder : folders) {
+    if (std::string application = koz::spell_files::application_directory(); !application.empty())
+        folders.push_back(application);
+    for (const std::string &folder : koz::spell_files::search_path())
+        folders.push_back(folder);
+    return folders;
+}
+
+short TSPELL::LOCATEDICT(const char *probe)
+{
+    const std::string name = probe ? probe : "";
+    for (const std::string &folder : dictionary_search_folders()) {
         if (koz::spell_files::exists(folder + name)) {
             m_dictionary_folder = folder;
             m_dictionary_name = folder + "dict";
@@ -84,6 +89,7 @@ void TSPELL::release()
     m_application_length = m_small_length = 0;
     m_suggestion_count = 0;
     m_initialised = 0;
+    m_main_failed = false;
 }
 
 bool TSPELL::read_list(const char *extension, std::vector<char> &list, std::uint16_t &length, const char *cannot_open,
@@ -109,6 +115,74 @@ bool TSPELL::read_list(const char *extension, std::vector<char> &list, std::uint
     return true;
 }
 
+bool TSPELL::read_index()
+{
+    koz::spell_files::ReadFile index_file(dictionary_file(".I"));
+    if (!index_file.is_open()) {
+        show("Can not open the dictionary index file.");
+        return false;
+    }
+    auto index = std::unique_ptr<Index>(new (std::nothrow) Index());
+    if (!index) {
+        show("Unable to allocate memory for the index structure.");
+        return false;
+    }
+    std::vector<std::uint8_t> bytes(koz::dict::index_offsets_bytes);
+    if (!index_file.read(bytes.data(), koz::dict::index_offsets_bytes)) {
+        show("Error reading the index pointers from the dictionary file.");
+        return false;
+    }
+    for (int i = 0; i < koz::dict::block_count; ++i)
+        index->offsets[static_cast<std::size_t>(i)] = koz::le32(&bytes[static_cast<std::size_t>(i) * 4]);
+    if (!index_file.read(bytes.data(), koz::dict::index_sizes_bytes)) {
+        show("Error reading the index sizes from the dictionary file.");
+        return false;
+    }
+    for (int i = 0; i < koz::dict::block_count; ++i)
+        index->sizes[static_cast<std::size_t>(i)] = koz::le16(&bytes[static_cast<std::size_t>(i) * 2]);
+    if (!index_file.read(bytes.data(), koz::dict::index_breaks_bytes)) {
+        show("Error reading the index break data from the dictionary file.");
+        return false;
+    }
+    for (int i = 0; i < koz::dict::block_count; ++i)
+        index->breaks[static_cast<std::size_t>(i)] = koz::le16(&bytes[static_cast<std::size_t>(i) * 2]);
+    // The index must describe blocks that dict.D holds; a damaged index
+    // would otherwise pass misspellings and give garbage suggestions.
+    koz::spell_files::ReadFile main_file(m_main_path);
+    if (!main_file.is_open()) {
+        show("Can not open the dictionary data file.");
+        return false;
+    }
+    m_index = std::move(index);
+    if (!index_fits_main_file(main_file.length())) {
+        m_index.reset();
+        show(index_mismatch);
+        return false;
+    }
+    return true;
+}
+
+bool TSPELL::index_fits_main_file(std::int64_t main_length) const
+{
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> spans; // offset, end
+    for (std::size_t entry = 0; entry < koz::dict::block_count; ++entry) {
+        const std::uint32_t size = m_index->sizes[entry];
+        if (size == 0)
+            continue;
+        if (m_index->breaks[entry] > size)
+            return false;
+        const std::uint64_t end = static_cast<std::uint64_t>(m_index->offsets[entry]) + size;
+        if (end > static_cast<std::uint64_t>(main_length))
+            return false;
+        spans.emplace_back(m_index->offsets[entry], static_cast<std::uint32_t>(end));
+    }
+    std::sort(spans.begin(), spans.end());
+    for (std::size_t i = 1; i < spans.size(); ++i)
+        if (spans[i].first < spans[i - 1].second)
+            return false;
+    return true;
+}
+
 short TSPELL::SPELLINIT()
 {
     release();
@@ -116,38 +190,8 @@ short TSPELL::SPELLINIT()
         show("Can not locate the dictionary files.");
         return 0;
     }
-    {
-        koz::spell_files::ReadFile index_file(dictionary_file(".I"));
-        if (!index_file.is_open()) {
-            show("Can not open the dictionary index file.");
-            return 0;
-        }
-        auto index = std::unique_ptr<Index>(new (std::nothrow) Index());
-        if (!index) {
-            show("Unable to allocate memory for the index structure.");
-            return 0;
-        }
-        std::vector<std::uint8_t> bytes(koz::dict::index_offsets_bytes);
-        if (!index_file.read(bytes.data(), koz::dict::index_offsets_bytes)) {
-            show("Error reading the index pointers from the dictionary file.");
-            return 0;
-        }
-        for (int i = 0; i < koz::dict::block_count; ++i)
-            index->offsets[static_cast<std::size_t>(i)] = get32(&bytes[static_cast<std::size_t>(i) * 4]);
-        if (!index_file.read(bytes.data(), koz::dict::index_sizes_bytes)) {
-            show("Error reading the index sizes from the dictionary file.");
-            return 0;
-        }
-        for (int i = 0; i < koz::dict::block_count; ++i)
-            index->sizes[static_cast<std::size_t>(i)] = get16(&bytes[static_cast<std::size_t>(i) * 2]);
-        if (!index_file.read(bytes.data(), koz::dict::index_breaks_bytes)) {
-            show("Error reading the index break data from the dictionary file.");
-            return 0;
-        }
-        for (int i = 0; i < koz::dict::block_count; ++i)
-            index->breaks[static_cast<std::size_t>(i)] = get16(&bytes[static_cast<std::size_t>(i) * 2]);
-        m_index = std::move(index);
-    }
+    if (!read_index())
+        return 0;
     if (!read_list(".APP", m_application, m_application_length, "Can not open the application dictionary file.",
             "Application dictionary too large.", "Error reading the application dictionary file."))
         return 0;
@@ -229,8 +273,8 @@ std::string TSPELL::entry_form(const char *word, std::size_t length)
 {
     std::string entry(word, length);
     std::size_t at = (entry.size() > 1 && entry[0] == '\'') ? 1 : 0;
-    if (at < entry.size() && entry[at] >= 'a' && entry[at] <= 'z')
-        entry[at] = static_cast<char>(entry[at] - 32);
+    if (at < entry.size())
+        entry[at] = koz::ascii_to_upper(entry[at]);
     return entry;
 }
 
@@ -285,20 +329,40 @@ void TSPELL::FARMOVE(const void *source, void *destination, long count)
         std::memmove(destination, source, static_cast<std::size_t>(count));
 }
 
-const TSPELL::Block *TSPELL::load_block(int entry, bool &failed)
+namespace {
+
+// Whether the words of a block lie on the right side of its break offset:
+// those before it have a third letter below n, those behind it n or later
+// (words with an apostrophe there may lie on either side). A word whose
+// last byte is the break byte itself belongs before it.
+bool block_is_sound(const std::vector<std::uint8_t> &bytes, std::size_t break_offset)
 {
-    failed = false;
-    Block &block = m_index->blocks[static_cast<std::size_t>(entry)];
-    if (block.loaded)
-        return &block;
-    std::uint16_t size = m_index->sizes[static_cast<std::size_t>(entry)];
-    std::vector<std::uint8_t> bytes;
+    const auto walked = koz::dict::for_each_word(bytes.data(), 0, bytes.size(), [&](const koz::dict::SuffixDecoder &word, std::size_t at) {
+        const std::uint8_t third = word.suffix[0];
+        if (word.length == 0 || third == koz::dict::code_apostrophe)
+            return true;
+        return at <= break_offset ? third < koz::dict::break_letter_code : third >= koz::dict::break_letter_code;
+    });
+    return walked == koz::dict::WalkResult::finished;
+}
+
+} // namespace
+
+void TSPELL::report_damage(const char *message)
+{
+    if (!m_main_failed)
+        show(message);
+    m_main_failed = true;
+}
+
+bool TSPELL::read_block_bytes(int entry, std::vector<std::uint8_t> &bytes)
+{
+    const auto slot = static_cast<std::size_t>(entry);
     try {
-        bytes.resize(size);
+        bytes.resize(m_index->sizes[slot]);
     } catch (const std::bad_alloc &) {
-        show("Unable to allocate memory for dictionary data. ");
-        failed = true;
-        return nullptr;
+        report_damage("Unable to allocate memory for dictionary data. ");
+        return false;
     }
     // The main dictionary stays open from the first block read until the
     // next initialisation: a text touches hundreds of blocks.
@@ -306,26 +370,30 @@ const TSPELL::Block *TSPELL::load_block(int entry, bool &failed)
         m_main_file = std::make_unique<koz::spell_files::ReadFile>(m_main_path);
         if (!m_main_file->is_open()) {
             m_main_file.reset();
-            show("Can not open the dictionary data file.");
-            failed = true;
-            return nullptr;
+            report_damage("Can not open the dictionary data file.");
+            return false;
         }
     }
-    koz::spell_files::ReadFile &file = *m_main_file;
-    if (!file.seek(m_index->offsets[static_cast<std::size_t>(entry)])) {
-        show("Error positioning in the main dictionary file.");
-        failed = true;
-        return nullptr;
+    if (!m_main_file->seek(m_index->offsets[slot])) {
+        report_damage("Error positioning in the main dictionary file.");
+        return false;
     }
-    if (!file.read(bytes.data(), size)) {
-        show("Error reading the main dictionary.");
-        failed = true;
-        return nullptr;
+    if (!m_main_file->read(bytes.data(), bytes.size())) {
+        report_damage("Error reading the main dictionary.");
+        return false;
     }
-    block.bytes = std::move(bytes);
-    // Where the groups of each first letter start, so that an exact lookup
-    // goes straight from one group that may hold the word to the next: every
-    // other group would be skipped at its first letter.
+    if (!block_is_sound(bytes, m_index->breaks[slot])) {
+        report_damage(damaged_block);
+        return false;
+    }
+    return true;
+}
+
+// Where the groups of each first letter start, so that an exact lookup goes
+// straight from one group that may hold the word to the next: every other
+// group would be skipped at its first letter.
+void TSPELL::index_groups(Block &block) const
+{
     std::vector<std::uint16_t> groups;
     for (std::size_t at = 0; at < block.bytes.size(); ++at)
         if (block.bytes[at] == koz::dict::group_start)
@@ -345,6 +413,25 @@ const TSPELL::Block *TSPELL::load_block(int entry, bool &failed)
         }
     }
     block.letter_start[29] = static_cast<std::uint32_t>(block.group_list.size());
+}
+
+const TSPELL::Block *TSPELL::load_block(int entry, bool &failed)
+{
+    failed = false;
+    Block &block = m_index->blocks[static_cast<std::size_t>(entry)];
+    if (block.loaded)
+        return &block;
+    if (m_main_failed) {
+        failed = true;
+        return nullptr;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!read_block_bytes(entry, bytes)) {
+        failed = true;
+        return nullptr;
+    }
+    block.bytes = std::move(bytes);
+    index_groups(block);
     block.loaded = true;
     return &block;
 }
@@ -400,29 +487,95 @@ void TSPELL::score_candidate(const char *word, int length, const char *candidate
     }
 }
 
-// Searches one block for the word (letters, zero-terminated with room for
-// look-ahead). Returns 1 found, 0 not found, -1 when the block could not be
-// read.
-int TSPELL::search_block(int entry, const char *word, int length, int mode, int threshold)
+namespace {
+
+// The groups of a block that may hold the word of an exact lookup (those of
+// its third letter), and the next of them to go to.
+class GroupCursor {
+public:
+    GroupCursor(const std::uint16_t *groups, const std::uint8_t *seconds, std::size_t count, std::size_t start)
+        : m_groups(groups)
+        , m_seconds(seconds)
+        , m_count(count)
+        , m_next(static_cast<std::size_t>(std::lower_bound(groups, groups + count, start + 1) - groups))
+    {
+    }
+
+    // The start of the next group behind offset at and before end, or 0
+    // when there is none. With a second letter, groups whose second plain
+    // letter is another one are passed over too.
+    std::size_t next_group(std::size_t at, std::size_t end, std::uint8_t second = 0)
+    {
+        while (m_next < m_count && m_groups[m_next] <= at)
+            ++m_next;
+        if (second != 0)
+            while (m_next < m_count && m_seconds[m_next] != 0 && m_seconds[m_next] != second)
+                ++m_next;
+        if (m_next >= m_count || m_groups[m_next] >= end)
+            return 0;
+        return m_groups[m_next++];
+    }
+
+private:
+    const std::uint16_t *m_groups;
+    const std::uint8_t *m_seconds;
+    std::size_t m_count;
+    std::size_t m_next;
+};
+
+bool is_plain_letter(std::uint8_t code) { return code >= 1 && code <= 28; }
+
+// At a group start: how many of the group's leading plain letters equal the
+// target's, and whether the group can be left at once because the first
+// plain letter behind them differs.
+bool group_differs(const std::uint8_t *bytes, std::size_t group, std::size_t end, const std::uint8_t *target)
 {
-    const std::uint16_t size = m_index->sizes[static_cast<std::size_t>(entry)];
-    if (size == 0)
-        return 0;
+    std::size_t p = 0;
+    while (group + 1 + p < end && p < static_cast<std::size_t>(koz::dict::max_suffix) && is_plain_letter(bytes[group + 1 + p])
+        && bytes[group + 1 + p] == target[p])
+        ++p;
+    const std::size_t next = group + 1 + p;
+    return next < end && p < static_cast<std::size_t>(koz::dict::max_suffix) && is_plain_letter(bytes[next]);
+}
+
+struct Range {
+    std::size_t start;
+    std::size_t end;
+};
+
+} // namespace
+
+// Searches one block for the word (letters, zero-terminated with room for
+// look-ahead).
+TSPELL::Lookup TSPELL::search_block(int entry, const char *word, int length, SearchMode mode, int threshold)
+{
+    if (m_index->sizes[static_cast<std::size_t>(entry)] == 0)
+        return Lookup::not_found;
     bool failed = false;
     const Block *block = load_block(entry, failed);
     if (block == nullptr)
-        return failed ? -1 : 0;
-    const std::uint8_t *bytes = block->bytes.data();
+        return failed ? Lookup::failed : Lookup::not_found;
+    if (mode == SearchMode::exact)
+        return find_exact(*block, entry, word, length);
+    return score_block(*block, entry, word, length, threshold);
+}
 
-    std::size_t start = 0;
-    std::size_t end = size;
+// The exact lookup: only the half of the block that the break offset
+// selects, whole groups skipped at their first differing plain letter, and
+// the scan stops at the first word of the same length that sorts after the
+// target.
+TSPELL::Lookup TSPELL::find_exact(const Block &block, int entry, const char *word, int length) const
+{
+    const std::uint8_t *bytes = block.bytes.data();
+    const std::size_t size = block.bytes.size();
+    Range range { 0, size };
     const std::uint8_t third = koz::dict::letter_code(word[2]);
-    if (mode == 0 && third != koz::dict::code_apostrophe) {
-        std::size_t split = std::min<std::size_t>(m_index->breaks[static_cast<std::size_t>(entry)], size);
+    if (third != koz::dict::code_apostrophe) {
+        const std::size_t split = std::min<std::size_t>(m_index->breaks[static_cast<std::size_t>(entry)], size);
         if (third < koz::dict::break_letter_code)
-            end = split;
+            range.end = split;
         else
-            start = split;
+            range.start = split;
     }
     // The target's suffix in letter codes; code 0 behind its end.
     std::uint8_t target[32] {};
@@ -430,136 +583,75 @@ int TSPELL::search_block(int entry, const char *word, int length, int mode, int 
         target[i - 2] = koz::dict::letter_code(word[i]);
     const int target_suffix = length - 2;
 
-    // The candidate as text: the block's two letters and the suffix.
+    std::optional<GroupCursor> cursor;
+    if (is_plain_letter(target[0])) {
+        const std::size_t first = block.letter_start[target[0]];
+        cursor.emplace(
+            block.group_list.data() + first, block.group_second.data() + first, block.letter_start[target[0] + 1u] - first, range.start);
+    }
+
+    koz::dict::SuffixDecoder decoder;
+    bool comparing = false;
+    for (std::size_t at = koz::dict::first_scanned_byte(bytes, range.start, range.end); at < range.end; ++at) {
+        switch (decoder.step(bytes[at])) {
+        case koz::dict::DecodeStep::group_start:
+            comparing = true;
+            // A group whose leading plain letters differ from the word's
+            // would be skipped at the first difference: skip it at once.
+            while (cursor && group_differs(bytes, at, range.end, target)) {
+                at = cursor->next_group(at, range.end, target[1]);
+                if (at == 0)
+                    return Lookup::not_found;
+            }
+            break;
+        case koz::dict::DecodeStep::letter:
+            if (comparing && cursor && target[decoder.length - 1] != bytes[at]) {
+                // Every word of the group shares these letters: skip it.
+                const std::size_t next = cursor->next_group(at, range.end);
+                if (next == 0)
+                    return Lookup::not_found;
+                at = next - 1;
+            }
+            break;
+        case koz::dict::DecodeStep::level_letter: comparing = false; break;
+        case koz::dict::DecodeStep::damaged: return Lookup::not_found;
+        case koz::dict::DecodeStep::word_end:
+            if (decoder.length != target_suffix)
+                break;
+            if (std::equal(decoder.suffix, decoder.suffix + target_suffix, target))
+                return Lookup::found;
+            // Words are in order: past the target's third letter it cannot come.
+            if (target_suffix > 0 && target[0] < decoder.suffix[0] && target[0] != koz::dict::code_apostrophe
+                && decoder.suffix[0] != koz::dict::code_apostrophe)
+                return Lookup::not_found;
+            break;
+        }
+    }
+    return Lookup::not_found;
+}
+
+// The suggestion search over a whole block: every word is scored against
+// the target; the target itself ends the search.
+TSPELL::Lookup TSPELL::score_block(const Block &block, int entry, const char *word, int length, int threshold)
+{
     char candidate[32] {};
     candidate[0] = koz::dict::code_letter(entry / 28 + 1);
     candidate[1] = koz::dict::code_letter(entry % 28);
     const bool own_pair = candidate[0] == word[0] && candidate[1] == word[1];
-    std::uint8_t suffix[32] {};
-    int suffix_length = 0;
-    int level = 0;
-    int recorded[8] {};
-    bool comparing = false;
-    bool after_end = false;
-    constexpr int max_suffix = koz::dict::max_word_length - 2;
-    constexpr std::size_t max_plain = max_suffix;
-
-    // The groups that may hold the word, from the range's first interpreted
-    // byte on.
-    const std::uint16_t *groups = nullptr;
-    const std::uint8_t *seconds = nullptr;
-    std::size_t group_count = 0;
-    std::size_t next_group = 0;
-    if (mode == 0 && target[0] >= 1 && target[0] <= 28) {
-        groups = block->group_list.data() + block->letter_start[target[0]];
-        seconds = block->group_second.data() + block->letter_start[target[0]];
-        group_count = block->letter_start[target[0] + 1u] - block->letter_start[target[0]];
-        next_group = static_cast<std::size_t>(std::lower_bound(groups, groups + group_count, start + 1) - groups);
-    }
-
-    // The range's first byte is not interpreted, except that a group start
-    // there lets the first group be compared and skipped like any other: it
-    // leaves the state as it is at the beginning, with the comparison on.
-    std::size_t first_byte = (start < end && bytes[start] == koz::dict::group_start) ? start : start + 1;
-    for (std::size_t at = first_byte; at < end; ++at) {
-        const std::uint8_t code = bytes[at];
-        bool word_end = false;
-        if (code == koz::dict::group_start) {
-            level = 0;
-            suffix_length = 0;
-            comparing = true;
-            after_end = false;
-            if (groups != nullptr) {
-                // A group whose leading plain letters differ from the word's
-                // would be skipped at the first difference: skip it at once.
-                while (next_group < group_count && groups[next_group] <= at)
-                    ++next_group;
-                for (;;) {
-                    std::size_t p = 0;
-                    while (at + 1 + p < end && bytes[at + 1 + p] >= 1 && bytes[at + 1 + p] <= 28 && p < max_plain
-                        && bytes[at + 1 + p] == target[p])
-                        ++p;
-                    const std::size_t next = at + 1 + p;
-                    if (next >= end || bytes[next] < 1 || bytes[next] > 28 || p >= max_plain)
-                        break; // the letters match as far as they go
-                    // Groups whose second letter differs need not be looked at.
-                    while (next_group < group_count && seconds[next_group] != 0 && seconds[next_group] != target[1])
-                        ++next_group;
-                    if (next_group >= group_count || groups[next_group] >= end)
-                        return 0;
-                    at = groups[next_group++];
-                }
-            }
-            continue;
+    bool found = false;
+    koz::dict::for_each_word(block.bytes.data(), 0, block.bytes.size(), [&](const koz::dict::SuffixDecoder &decoded, std::size_t) {
+        for (int i = 0; i < decoded.length; ++i)
+            candidate[2 + i] = koz::dict::code_letter(decoded.suffix[i]);
+        candidate[2 + decoded.length] = '\0';
+        candidate[3 + decoded.length] = '\0';
+        if (own_pair && 2 + decoded.length == length && std::memcmp(candidate, word, static_cast<std::size_t>(length)) == 0) {
+            found = true;
+            return false;
         }
-        if (code <= 28) {
-            if (code == 0)
-                return 0; // not a code of the format: a damaged block
-            if (after_end) {
-                suffix_length = 0;
-                level = 0;
-                after_end = false;
-            }
-            if (suffix_length >= max_suffix)
-                return 0;
-            suffix[suffix_length++] = code;
-            if (comparing && groups != nullptr && target[suffix_length - 1] != code) {
-                // Every word of the group shares these letters: skip it.
-                while (next_group < group_count && groups[next_group] <= at)
-                    ++next_group;
-                if (next_group >= group_count || groups[next_group] >= end)
-                    return 0;
-                at = groups[next_group] - 1u;
-            }
-            continue;
-        }
-        if (code <= koz::dict::last_level_code) {
-            int new_level = (code - 1) / 28;
-            if (new_level > level)
-                recorded[new_level] = suffix_length;
-            int position = std::min(recorded[new_level], suffix_length);
-            if (position >= max_suffix)
-                return 0;
-            suffix[position] = static_cast<std::uint8_t>(((code - 1) % 28) + 1);
-            suffix_length = position + 1;
-            level = new_level;
-            comparing = false;
-            after_end = false;
-            continue;
-        }
-        if (code <= koz::dict::last_end_code) {
-            if (suffix_length >= max_suffix)
-                return 0;
-            suffix[suffix_length++] = static_cast<std::uint8_t>(((code - 1) % 28) + 1);
-            word_end = true;
-        } else {
-            word_end = true; // 254
-        }
-        if (!word_end)
-            continue;
-        after_end = true;
-        const bool same_length = suffix_length == target_suffix;
-        if (same_length && own_pair) {
-            int i = 0;
-            while (i < suffix_length && suffix[i] == target[i])
-                ++i;
-            if (i == suffix_length)
-                return 1;
-        }
-        if (mode == 0) {
-            // Words are in order: past the target's third letter it cannot come.
-            if (same_length && suffix_length > 0 && target[0] < suffix[0] && target[0] != koz::dict::code_apostrophe
-                && suffix[0] != koz::dict::code_apostrophe)
-                return 0;
-            continue;
-        }
-        for (int i = 0; i < suffix_length; ++i)
-            candidate[2 + i] = koz::dict::code_letter(suffix[i]);
-        candidate[2 + suffix_length] = '\0';
-        candidate[3 + suffix_length] = '\0';
-        score_candidate(word, length, candidate, 2 + suffix_length, threshold);
-    }
-    return 0;
+        score_candidate(word, length, candidate, 2 + decoded.length, threshold);
+        return true;
+    });
+    return found ? Lookup::found : Lookup::not_found;
 }
 
 short TSPELL::SPELLDICT(const char *word, short length, short mode)
@@ -592,23 +684,28 @@ short TSPELL::SPELLDICT(const char *word, short length, short mode)
         if (m_second_vowels[static_cast<std::size_t>(i)] == second)
             second_vowel = i;
     }
-    int found = search_block(first * 28 + second, padded, length, mode, threshold);
-    if (found != 0 || mode == 0)
-        return static_cast<short>(found);
+    const SearchMode search = mode == 0 ? SearchMode::exact : SearchMode::suggest;
+    // The answer of SPELLDICT for a search that decides the lookup.
+    auto answer = [](Lookup found) -> short { return found == Lookup::found ? 1 : -1; };
+    Lookup found = search_block(first * 28 + second, padded, length, search, threshold);
+    if (found != Lookup::not_found)
+        return answer(found);
+    if (search == SearchMode::exact)
+        return 0;
     // Suggestions also come from the blocks whose first or second letter is
     // another vowel.
     if (first_vowel >= 0) {
         for (int step = 1; step < m_vowel_count; ++step) {
             int other = m_first_vowels[static_cast<std::size_t>((first_vowel + step) % m_vowel_count)];
-            if ((found = search_block(other * 28 + second, padded, length, mode, threshold)) != 0)
-                return static_cast<short>(found);
+            if ((found = search_block(other * 28 + second, padded, length, search, threshold)) != Lookup::not_found)
+                return answer(found);
         }
     }
     if (second_vowel >= 0) {
         for (int step = 1; step < m_vowel_count; ++step) {
             int other = m_second_vowels[static_cast<std::size_t>((second_vowel + step) % m_vowel_count)];
-            if ((found = search_block(first * 28 + other, padded, length, mode, threshold)) != 0)
-                return static_cast<short>(found);
+            if ((found = search_block(first * 28 + other, padded, length, search, threshold)) != Lookup::not_found)
+                return answer(found);
         }
     }
     if (m_best_position != 0 && m_suggestion_count > 0) {

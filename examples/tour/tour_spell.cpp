@@ -84,4 +84,17 @@ void tour_spell(Tour &tour)
     std::string saved((std::istreambuf_iterator<char>(user)), std::istreambuf_iterator<char>());
     tour.say("ADDWORD(\"qwerty\") and END wrote the user list: \"%s\"", saved.c_str());
     tour.check(saved == "Qwerty,", "user list written");
+
+    // An index that promises more than dict.D holds is refused when the
+    // dictionary is loaded, with one message, instead of passing words it
+    // cannot read.
+    std::vector<std::uint8_t> damaged = files.index;
+    damaged[3136] = damaged[3137] = 0xFF; // the first block now claims 65,535 bytes
+    write_bytes(folder + "/dict.I", damaged);
+    TourSpell broken;
+    broken.set_dictionary_directory(folder.c_str());
+    const bool loaded = broken.BEGIN(nullptr, nullptr, nullptr) != 0;
+    tour.say("With a damaged index the loading %s", loaded ? "succeeded" : "was refused");
+    tour.check(!loaded, "damaged index refused");
+    write_bytes(folder + "/dict.I", files.index);
 }

@@ -2,7 +2,10 @@
 
 #include "spell/dict_format.h"
 
+#include "kozsys1/core/byte_order.h"
+
 #include <cstring>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -185,22 +188,65 @@ TEST_F(SpellDictionary, DamagedBlocksFailTheLookupSafely)
         EXPECT_EQ(spell.SPELLWORD("cat", 0, nullptr, &result), 0);
         EXPECT_EQ(result.flags, 16);
     }
-    // A block that begins, or ends, past the end of dict.D.
+    // An index that does not describe dict.D is refused at the loading,
+    // with one message: a block past the end, two blocks over the same
+    // bytes, a break offset beyond its block, and offsets in range that
+    // point at another block's words.
     write_file(m_folder / "dict.D", files.main);
-    const auto entry = static_cast<std::size_t>(koz::dict::block_of('c', 'a'));
-    for (std::size_t at : { entry * 4 + 2, 3136 + entry * 2 + 1 }) {
+    const auto ca = static_cast<std::size_t>(koz::dict::block_of('c', 'a'));
+    const auto co = static_cast<std::size_t>(koz::dict::block_of('c', 'o'));
+    struct Case {
+        const char *what;
+        std::function<void(std::vector<std::uint8_t> &)> damage;
+        const char *message;
+    };
+    const std::string mismatch = "The dictionary index does not match the dictionary data file.";
+    const std::string damaged = "The main dictionary is damaged.";
+    const std::vector<Case> cases {
+        { "offset past the end", [&](auto &b) { b[ca * 4 + 2] = 0x10; }, mismatch.c_str() },
+        { "size past the end", [&](auto &b) { b[3136 + ca * 2 + 1] = 0x10; }, mismatch.c_str() },
+        { "overlapping blocks", [&](auto &b) { std::copy_n(&b[co * 4], 4, &b[ca * 4]); }, mismatch.c_str() },
+        { "break beyond the block", [&](auto &b) { b[4704 + ca * 2] = 0xFF; }, mismatch.c_str() },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         auto bytes = files.index;
-        bytes[at] = 0x10;
+        c.damage(bytes);
         write_file(index, bytes);
         m_messages.clear();
         OpenSpell spell;
         aim(spell);
-        EXPECT_EQ(spell.SPELLDICT("cat", 3, 0), -1);
-        EXPECT_EQ(m_messages,
-            std::vector<std::string> {
-                at < 3136 ? "Error positioning in the main dictionary file." : "Error reading the main dictionary." });
-        EXPECT_EQ(spell.SPELLDICT("dog", 3, 0), 1);
+        EXPECT_EQ(spell.SPELLINIT(), 0);
+        EXPECT_EQ(m_messages, std::vector<std::string> { c.message });
     }
+    // Damage inside a block in range shows when the block is first read:
+    // one message, then that lookup and every later one fail quietly.
+    const std::uint32_t ca_offset = koz::le32(&files.index[ca * 4]);
+    const std::uint16_t ca_size = koz::le16(&files.index[3136 + ca * 2]);
+    const std::vector<std::pair<const char *, std::function<void(std::vector<std::uint8_t> &, std::vector<std::uint8_t> &)>>> damages {
+        { "a code 0", [&](auto &main, auto &) { main[ca_offset + ca_size - 1u] = 0; } },
+        { "cab behind the break", [&](auto &, auto &bytes) { bytes[4704 + ca * 2] = 0; } },
+    };
+    for (const auto &[what, damage] : damages) {
+        SCOPED_TRACE(what);
+        auto main = files.main;
+        auto bytes = files.index;
+        damage(main, bytes);
+        write_file(m_folder / "dict.D", main);
+        write_file(index, bytes);
+        m_messages.clear();
+        OpenSpell spell;
+        aim(spell);
+        ASSERT_EQ(spell.SPELLINIT(), 1);
+        EXPECT_EQ(spell.SPELLDICT("cat", 3, 0), -1);
+        EXPECT_EQ(spell.SPELLDICT("cab", 3, 1), -1);
+        EXPECT_EQ(spell.SPELLDICT("dog", 3, 0), -1);
+        STRSTRESULT result;
+        EXPECT_EQ(spell.SPELLWORD("cot", 0, nullptr, &result), 0);
+        EXPECT_EQ(result.flags, 16);
+        EXPECT_EQ(m_messages, std::vector<std::string> { "The main dictionary is damaged." });
+    }
+    write_file(m_folder / "dict.D", files.main);
     // Garbage blocks and break offsets beyond their block: no crash, no read
     // outside the block.
     std::mt19937 random(3);

@@ -1,7 +1,9 @@
 // The on-screen backend: one SDL2 window showing the virtual screen,
 // scaled by a whole number so that pixels stay sharp. This is the only
-// file of the framework that includes SDL.
-#include "kozsys1/backend/backend.h"
+// file of the framework that includes SDL; it is built into the display
+// module (libkozsys1-sdl2.so), which the library opens only when a display
+// is used.
+#include "kozsys1/backend/sdl2/sdl2_module.h"
 
 #include "kozsys1/backend/x11/x11_clipboard.h"
 #include "kozsys1/core/text_codec.h"
@@ -163,6 +165,16 @@ public:
             out.y = e.button.y;
             out.button = mouse_button(e.button.button);
             break;
+        case SDL_MOUSEWHEEL: {
+            int x = 0;
+            int y = 0;
+            SDL_GetMouseState(&x, &y);
+            out.type = EventType::wheel;
+            out.x = x;
+            out.y = y;
+            out.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            break;
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             out.type = e.type == SDL_KEYDOWN ? EventType::key_down : EventType::key_up;
@@ -232,12 +244,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<Backend> make_sdl2_backend()
+} // namespace koz
+
+koz::Backend *koz_sdl2_backend_v1()
 {
-    auto backend = std::make_unique<Sdl2Backend>();
+    auto backend = std::make_unique<koz::Sdl2Backend>();
     if (!backend->start())
         return nullptr;
-    return backend;
+    return backend.release();
 }
-
-} // namespace koz
