@@ -4,11 +4,16 @@
 #include <kozsys1.h>
 
 #include "dialogs/auto_dialog.h"
+#include "dialogs/button_drawer_bitmap.h"
+#include "dialogs/button_drawer_check.h"
+#include "dialogs/button_drawer_push.h"
 #include "dialogs/color_dialog.h"
 #include "dialogs/file_dialog.h"
 #include "dialogs/message_dialog.h"
+#include "dialogs/palette_file.h"
 #include "dialogs/progress_bar.h"
 #include "dialogs/progress_dialog.h"
+#include "dialogs/quick_controls.h"
 #include "frame/library.h"
 #include "frame/shared_folder.h"
 #include "resource/compression.h"

@@ -163,10 +163,55 @@ void palette_and_clipboard(Tour &tour)
         "text and picture come back from the clipboard");
 }
 
+void drawers_and_quick_controls(Tour &tour)
+{
+    TRECTANGLE client(0, 0, 420, 200);
+    TDIALOG gallery(nullptr, client, 1, "Button drawers and quick controls", 1, 1);
+    gallery.SHOW();
+    TRGB white(255, 255, 255), shadow(128, 128, 128), frame(0, 0, 0), down_text(255, 255, 255), down_face(0, 0, 128),
+        half_tone(192, 192, 192);
+    TBUTTONDRAWERPUSH push(white, shadow, frame, down_text, down_face, half_tone, 0, TEXTCENTER);
+    TBUTTON drawn(&gallery, 10, 10, 110, 28, "Drawn push", 1);
+    drawn.ENABLEBUTTONDRAWER(&push);
+    drawn.CREATE();
+    drawn.SHOW();
+    TBUTTON greyed(&gallery, 130, 10, 110, 28, "Half-tone", 2);
+    greyed.ENABLEBUTTONDRAWER(&push);
+    greyed.CREATE();
+    greyed.DISABLECONTROL();
+    greyed.SHOW();
+    TBUTTONGROUP group;
+    TRECTANGLE r1(10, 50, 120, 20), r2(10, 72, 120, 20), r3(140, 50, 120, 20), r4(140, 72, 120, 20);
+    TQUICKRADIOBUTTON round(&gallery, r1, text("Round"), 3, &group, RADIOROUND);
+    TQUICKRADIOBUTTON diamond(&gallery, r2, text("Diamond"), 4, &group, RADIODIAMOND);
+    round.set_state(1);
+    TQUICKCHECKBOX flat(&gallery, r3, text("Flat box"), 5, CHECKFLAT);
+    TQUICK3STATE raised(&gallery, r4, text("Raised box"), 6, CHECKRAISED);
+    flat.set_state(1);
+    raised.set_state(2);
+    TRECTANGLE r5(10, 100, 180, 22), r6(200, 100, 100, 22), r7(10, 130, 180, 60), r8(200, 130, 200, 22);
+    TQUICKEDITBOX edit(&gallery, r5, text("Quick edit box"), 0, 7);
+    TQUICKVALUEBOX value(&gallery, r6, 42.0, 8, 1.0, 0.0, 100.0);
+    TQUICKLISTBOX list(&gallery, r7, 9);
+    for (const char *item : { "First line", "Second line", "Third line" })
+        list.ADDITEM(item);
+    TQUICKSTATICCOMBOBOX combo(&gallery, r8, 10);
+    combo.ADDITEM("A combo box");
+    combo.SETSELECTION(0);
+    koz::Screen::get().run_until_idle();
+    std::string file = tour.output_dir() + "/dialogs-drawers.png";
+    bool written = koz::write_png(koz::Screen::get().framebuffer(), file);
+    tour.check(written, "screen written as PNG");
+    if (written)
+        tour.say("Wrote the screen to %s", file.c_str());
+    tour.say("Quick controls: the value box shows %s, the list holds %d lines", value.text().c_str(), list.GETITEMCOUNT());
+}
+
 } // namespace
 
 void tour_dialogs(Tour &tour)
 {
+    drawers_and_quick_controls(tour);
     every_item_kind(tour);
     progress(tour);
     message_and_file(tour);
