@@ -60,7 +60,7 @@ void blit(TBUTTONDRAWERINFO *info, TPICTURE *picture, TPICTURE *mask, long x, lo
         frame.STRETCH(picture, area, FRAMESTRETCHED, FRAMEEFFECTNONE);
 }
 
-void caption(TBUTTONDRAWERINFO *info, bool wanted, bool masked, TRGB colour)
+void caption(TBUTTONDRAWERINFO *info, bool wanted, bool masked, const TRGB &colour)
 {
     if (!wanted)
         return;

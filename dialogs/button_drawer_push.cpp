@@ -81,7 +81,7 @@ TBUTTONDRAWERPUSH::~TBUTTONDRAWERPUSH() = default;
 
 TBOOLEAN TBUTTONDRAWERPUSH::DRAWBACKGROUND(TBUTTONDRAWERINFO * /*info*/) { return 1; }
 
-void TBUTTONDRAWERPUSH::draw_raised(TBUTTONDRAWERINFO *info, TRGB face, TRGB caption_colour)
+void TBUTTONDRAWERPUSH::draw_raised(TBUTTONDRAWERINFO *info, const TRGB &face, const TRGB &caption_colour)
 {
     long w = info->size.x;
     long h = info->size.y;

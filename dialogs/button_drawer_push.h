@@ -27,7 +27,7 @@ public:
 
 private:
     // Draws the up or down look with a face and caption colour.
-    void draw_raised(TBUTTONDRAWERINFO *info, TRGB face, TRGB caption);
+    void draw_raised(TBUTTONDRAWERINFO *info, const TRGB &face, const TRGB &caption);
 
     TRGB m_highlight;
     TRGB m_shadow;
