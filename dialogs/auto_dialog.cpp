@@ -3,10 +3,12 @@
 #include "kozsys1/controls/combo_box.h"
 #include "kozsys1/controls/control.h"
 #include "kozsys1/controls/edit_box.h"
+#include "kozsys1/controls/list_box.h"
 #include "kozsys1/picture/picture.h"
 #include "kozsys1/window/elements.h"
 #include "kozsys1/window/events.h"
 #include "kozsys1/window/system_colors.h"
+#include "windows/auto_icon.h"
 #include "windows/picture_box.h"
 
 #include <algorithm>
@@ -361,6 +363,14 @@ void TAUTODIALOG::ADDICON(TAUTODIALOGICONTYPE type)
 TBOOLEAN TAUTODIALOG::PAINT(TRECTANGLE &area)
 {
     TDIALOG::PAINT(area);
+    for (const TAUTODIALOGENTRY *e = m_entries.get(); e; e = e->next.get()) {
+        if (!e->is_icon() || e->icon_type > AUTOICONINFORMATION)
+            continue;
+        HICON icon = koz::load_icon(static_cast<long>(koz::icon_error) + static_cast<long>(e->icon_type));
+        TAUTOICON tool(this);
+        tool.DRAWICON(icon, e->icon_position);
+        koz::destroy_icon(icon);
+    }
     return 1;
 }
 
@@ -554,6 +564,20 @@ TCOMBOBOX *TAUTODIALOG::add_combo(char *label, long lines, unsigned short id, TA
     combo->ENABLEVERTICALSCROLLING();
     TCOMBOBOX *made = combo.get();
     end_labelled(std::move(combo), kind, place, lh, drop);
+    return made;
+}
+
+TLISTBOX *TAUTODIALOG::ADDLISTBOX(char *label, long lines, unsigned short id)
+{
+    LabelledPlace place = begin_labelled(label, lines);
+    const TRECTANGLE &r = place.area;
+    auto list = std::make_unique<TLISTBOX>(this, r.left + 1, r.top + 1, r.width - 2, r.height - 2, id);
+    list->ENABLEBORDER();
+    list->ENABLEVERTICALSCROLLING();
+    list->USETABSTOPS();
+    list->USEACTUALSIZE();
+    TLISTBOX *made = list.get();
+    end_labelled(std::move(list), AUTOITEMLISTBOX, place, place.height, 0);
     return made;
 }
 

@@ -42,6 +42,7 @@ class TPICTUREBOX;
 class TCONTROL;
 class TEDITBOX;
 class TCOMBOBOX;
+class TLISTBOX;
 
 enum TAUTODIALOGITEM : std::uint16_t {
     AUTOITEMNONE = 0,
@@ -140,6 +141,7 @@ public:
     TEDITBOX *ADDVALUEBOX(char *label, double value, TEDITBOXMEASUREMENT measurement, unsigned short id);
     TCOMBOBOX *ADDSTATICCOMBOBOX(char *label, long lines, unsigned short id);
     TCOMBOBOX *ADDEDITCOMBOBOX(char *label, long lines, unsigned short id);
+    TLISTBOX *ADDLISTBOX(char *label, long lines, unsigned short id);
 
     // Our own, for tests and the dialogs built on this one.
     const TAUTODIALOGENTRY *entries() const { return m_entries.get(); }

@@ -310,6 +310,7 @@ TEST_F(Layout, GoldenSamplerInBothLooks)
 
 #include "kozsys1/controls/combo_box.h"
 #include "kozsys1/controls/edit_box.h"
+#include "kozsys1/controls/list_box.h"
 #include "modal_script.h"
 
 namespace {
@@ -385,6 +386,10 @@ TEST_F(Layout, AFilledInDialogGivesItsValuesBackAfterOkAndEscapeEndsItWithCancel
     for (const char *item : { "Small", "Medium", "Large" })
         size->ADDITEM(item);
     size->SETSELECTION(0);
+    TLISTBOX *chapters = d->ADDLISTBOX(text("Chapters:"), 3, 15);
+    for (const char *item : { "One", "Two", "Three" })
+        chapters->ADDITEM(item);
+    EXPECT_EQ(chapters->GETPOSITION().x, size->GETPOSITION().x) << "aligned with the run";
     TBUTTON *headers = d->ADDCHECKBOX(text("Headers"), 14);
     d->ADDOKCANCEL(0xFFFF, 0xFFFF, text("OK"));
     d->SHOW();
@@ -408,6 +413,8 @@ TEST_F(Layout, AFilledInDialogGivesItsValuesBackAfterOkAndEscapeEndsItWithCancel
         click_control(size);
         koz::test::press_key(driver, 40);
         koz::test::press_key(driver, 13);
+        click_control(chapters);
+        koz::test::press_key(driver, 40);
         click_control(headers);
         koz::test::press_key(driver, 13);
     } });
@@ -417,6 +424,7 @@ TEST_F(Layout, AFilledInDialogGivesItsValuesBackAfterOkAndEscapeEndsItWithCancel
     EXPECT_DOUBLE_EQ(copies->value(), 5.0);
     EXPECT_EQ(size->GETSELECTION(), 1);
     EXPECT_EQ(headers->state(), 1);
+    EXPECT_EQ(chapters->GETSELECTIONCOUNT(), 1);
 
     koz::test::ModalScript again({ [&](TWINDOW &) { koz::test::press_key(driver, 27); } });
     EXPECT_EQ(d->MODALLOOP(), 0) << "Escape pressed Cancel, whose id is 0";
