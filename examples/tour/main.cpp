@@ -39,6 +39,7 @@ const Stop stops[] = {
     { "Windows, drawing and pictures", tour_windows },
     { "Spelling: dictionaries and the checker", tour_spell },
     { "Resource containers and compression", tour_resources },
+    { "Custom windows: split window, rolodex and tracking rectangles", tour_custom_windows },
     { "Dialogs: auto-layout, progress, messages, files, palettes and the clipboard", tour_dialogs },
 };
 

@@ -30,4 +30,5 @@ void tour_resources(Tour &tour);
 void tour_files(Tour &tour);
 void tour_windows(Tour &tour);
 void tour_spell(Tour &tour);
+void tour_custom_windows(Tour &tour);
 void tour_dialogs(Tour &tour);
