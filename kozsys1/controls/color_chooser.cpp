@@ -30,8 +30,14 @@ constexpr int client_w = right_x + 180;
 constexpr int client_h = 226;
 } // namespace
 
-Rect basic_swatch(int index) { return { grid_x + (index % 8) * (swatch_w + gap_x), basic_y + (index / 8) * (swatch_h + gap_y), swatch_w, swatch_h }; }
-Rect custom_swatch(int index) { return { grid_x + (index % 8) * (swatch_w + gap_x), custom_y + (index / 8) * (swatch_h + gap_y), swatch_w, swatch_h }; }
+Rect basic_swatch(int index)
+{
+    return { grid_x + (index % 8) * (swatch_w + gap_x), basic_y + (index / 8) * (swatch_h + gap_y), swatch_w, swatch_h };
+}
+Rect custom_swatch(int index)
+{
+    return { grid_x + (index % 8) * (swatch_w + gap_x), custom_y + (index / 8) * (swatch_h + gap_y), swatch_w, swatch_h };
+}
 Rect preview() { return { right_x, 24, 170, 40 }; }
 
 } // namespace color_chooser

@@ -213,7 +213,7 @@ TCOMBOBOX::TCOMBOBOX(TWINDOW *parent, long x, long y, long width, long height, u
     , m_drop_height(height)
     , m_list(std::make_unique<koz::DropList>(*this))
 {
-    SETPOSITION(x, y, width, height, 0);
+    place(x, y, width, height, 0);
 }
 
 TCOMBOBOX::~TCOMBOBOX()
@@ -239,7 +239,9 @@ void TCOMBOBOX::SETFONT(TFONT &font)
     SETPOSITION(at.x, at.y, window()->GETWIDTH(), m_drop_height, 1);
 }
 
-void TCOMBOBOX::SETPOSITION(long x, long y, long width, long height, TBOOLEAN repaint)
+void TCOMBOBOX::SETPOSITION(long x, long y, long width, long height, TBOOLEAN repaint) { place(x, y, width, height, repaint); }
+
+void TCOMBOBOX::place(long x, long y, long width, long height, TBOOLEAN repaint)
 {
     m_drop_height = height;
     TCONTROL::SETPOSITION(x, y, width, closed_height(), repaint);

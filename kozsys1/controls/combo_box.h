@@ -130,6 +130,8 @@ public:
     bool scrolling() const { return m_scrolling; }
 
 private:
+    // The height given is the drop height; the window is the closed field.
+    void place(long x, long y, long width, long height, TBOOLEAN repaint);
     koz::Rect button_rect() const;
     int closed_height() const;
     void choose(short item, bool notify_owner);

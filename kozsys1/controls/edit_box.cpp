@@ -469,9 +469,7 @@ bool TEDITBOX::handle_key_down(int key)
     switch (key) {
     case 'A': m_model.select_all(); return moved();
     case 'C': copy(); return true;
-    case 'X':
-        copy();
-        return edited(!m_locked && !m_password && m_model.delete_selection());
+    case 'X': copy(); return edited(!m_locked && !m_password && m_model.delete_selection());
     case 'V':
         if (!m_locked)
             paste();

@@ -187,7 +187,11 @@ std::vector<std::string> split_patterns(const std::string &patterns)
 class FileChooserWindow final : public TDIALOG {
 public:
     FileChooserWindow(const FileChooserRequest &request, TRECTANGLE &client)
-        : TDIALOG(request.owner, client, 1, request.title ? request.title : request.save ? "Save As" : "Open", request.positioned ? 0 : 1, 1)
+        : TDIALOG(request.owner, client, 1,
+            request.title      ? request.title
+                : request.save ? "Save As"
+                               : "Open",
+            request.positioned ? 0 : 1, 1)
         , m_request(request)
     {
         if (request.positioned)
@@ -220,8 +224,8 @@ public:
         m_ok->SETDEFAULTPUSHBUTTON();
         m_cancel = std::make_unique<TBUTTON>(this, 338, 56, 60, 24, "Cancel", cancel_id);
         m_cancel->SETPUSHBUTTON();
-        for (TCONTROL *c : std::initializer_list<TCONTROL *> { m_name.get(), m_files.get(), m_folders.get(), m_filters.get(),
-                 m_drives.get(), m_ok.get(), m_cancel.get() }) {
+        for (TCONTROL *c : std::initializer_list<TCONTROL *> {
+                 m_name.get(), m_files.get(), m_folders.get(), m_filters.get(), m_drives.get(), m_ok.get(), m_cancel.get() }) {
             c->CREATE();
             c->SHOW();
         }
@@ -231,7 +235,8 @@ public:
             m_filters->SETSELECTION(static_cast<short>(m_filter - 1));
         m_patterns = m_filter > 0 ? request.filters[static_cast<std::size_t>(m_filter - 1)].second : "*.*";
         // The folder to start in: the one asked for when it exists.
-        std::string start = request.folder.empty() ? std::string(1, current_drive()) + ":" + current_directory(current_drive()) : request.folder;
+        std::string start
+            = request.folder.empty() ? std::string(1, current_drive()) + ":" + current_directory(current_drive()) : request.folder;
         if (!open_place(start))
             open_place(std::string(1, current_drive()) + ":" + current_directory(current_drive()));
         m_name->SETFOCUS();

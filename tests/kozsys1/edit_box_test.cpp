@@ -243,8 +243,9 @@ TEST(EditBox, ValueBoxSpinsClampsAndRepairsItsText)
 
 TEST(EditBox, BadInputHasADefinedResult)
 {
-    EditFixture f(nullptr);
+    EditFixture f(nullptr, 120, 10);
     f.show();
+    EXPECT_EQ(f.box.GETHEIGHT(), f.box.font().font().line_height() + 7) << "a one-line box grows to hold a line";
     EXPECT_EQ(f.box.text(), "") << "a null text is empty";
     std::string long_text(300, 'x');
     f.box.set_text(long_text.c_str());

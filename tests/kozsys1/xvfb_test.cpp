@@ -14,8 +14,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <sys/wait.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <thread>
 
 namespace koz {
@@ -33,6 +33,9 @@ protected:
             GTEST_SKIP() << m_x->reason();
         // One screen pixel a window pixel, so that xdotool's points are ours.
         setenv("KOZ_SCALE", "1", 1);
+        // Xvfb has no GPU: the software renderer spares loading the GL
+        // drivers (whose one-off allocations the leak checker cannot name).
+        setenv("SDL_RENDER_DRIVER", "software", 1);
         auto sdl = make_sdl2_backend();
         if (!sdl)
             GTEST_SKIP() << "the SDL2 backend is not built in or cannot open the display";
@@ -42,6 +45,7 @@ protected:
     void TearDown() override
     {
         unsetenv("KOZ_SCALE");
+        unsetenv("SDL_RENDER_DRIVER");
         Screen::install_backend(std::make_unique<HeadlessBackend>());
         Screen::get();
         m_x.reset();
