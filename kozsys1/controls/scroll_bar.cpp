@@ -321,7 +321,8 @@ void TSCROLLBAR::paint(const TRECTANGLE &)
     koz::Rect thumb = part_rect(Part::thumb);
     if (usable && !thumb.empty()) {
         // The thumb's frame shares its edge with an arrow box it touches.
-        thumb = m_vertical ? koz::Rect { thumb.x, thumb.y - 1, thumb.w, thumb.h + 2 } : koz::Rect { thumb.x - 1, thumb.y, thumb.w + 2, thumb.h };
+        thumb = m_vertical ? koz::Rect { thumb.x, thumb.y - 1, thumb.w, thumb.h + 2 }
+                           : koz::Rect { thumb.x - 1, thumb.y, thumb.w + 2, thumb.h };
         p.fill_rect(thumb, face);
         p.rect_outline(thumb, koz::black);
         look::raised_bevel(p, { thumb.x + 1, thumb.y + 1, thumb.w - 2, thumb.h - 2 }, 1);
