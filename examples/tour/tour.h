@@ -29,4 +29,5 @@ void tour_rtf(Tour &tour);
 void tour_resources(Tour &tour);
 void tour_files(Tour &tour);
 void tour_windows(Tour &tour);
+void tour_controls(Tour &tour);
 void tour_spell(Tour &tour);

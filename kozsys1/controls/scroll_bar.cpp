@@ -37,15 +37,21 @@ void TSCROLLBAR::ENABLEHORIZONTAL()
 
 void TSCROLLBAR::set_range(long minimum, long maximum)
 {
+    maximum = std::max(minimum, maximum);
+    if (minimum == m_min && maximum == m_max)
+        return;
     m_min = minimum;
-    m_max = std::max(minimum, maximum);
+    m_max = maximum;
     m_pos = std::clamp(m_pos, m_min, m_max);
     INVALIDATE();
 }
 
 void TSCROLLBAR::set_page(long page)
 {
-    m_page = std::max(0L, page);
+    page = std::max(0L, page);
+    if (page == m_page)
+        return;
+    m_page = page;
     INVALIDATE();
 }
 

@@ -76,6 +76,7 @@ void draw_error(Painter &px, Painter &mask)
     std::vector<PointI> outer { { 9, 1 }, { 22, 1 }, { 30, 9 }, { 30, 22 }, { 22, 30 }, { 9, 30 }, { 1, 22 }, { 1, 9 } };
     std::vector<PointI> inner { { 10, 3 }, { 21, 3 }, { 28, 10 }, { 28, 21 }, { 21, 28 }, { 10, 28 }, { 3, 21 }, { 3, 10 } };
     std::vector<PointI> shadow;
+    shadow.reserve(outer.size());
     for (const PointI &q : outer)
         shadow.push_back({ q.x + 2, q.y + 2 });
     mask.polygon_fill(shadow, white);
