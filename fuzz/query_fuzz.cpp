@@ -2,15 +2,20 @@
 // gives the length of the query; the rest is the story. Checks that the same
 // query gives the same result twice, that an answer is 0 or 1, and that
 // validity and answer are those of a small evaluator of the grammar written
-// here over the same tokenizer, with a plain search of its own.
+// here over the same tokenizer, with a plain search of its own. The words
+// that the query looks up are also counted by a StoryScan fed the story in
+// small pieces, which must give the plain search's counts.
 #include "kozsys1/core/ascii.h"
+#include "text/story_scan.h"
 
 #include <kozsys2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -137,6 +142,24 @@ struct Evaluator {
     }
 };
 
+// Remembers the words that a query looks up.
+class Recorder : public TQUERY {
+public:
+    std::vector<std::string> words;
+
+protected:
+    TBOOLEAN STORYCONTAINS(const char *word) override
+    {
+        words.emplace_back(word);
+        return 0;
+    }
+    long STORYHAS(const char *word) override
+    {
+        words.emplace_back(word);
+        return 0;
+    }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -166,5 +189,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         __builtin_trap();
     asker.SETSTORY(nullptr);
     asker.QUERY(&query, &first);
+
+    Recorder recorder;
+    recorder.QUERY(&query, &first);
+    koz::StoryScan scan;
+    for (const std::string &word : recorder.words)
+        scan.add_word(word, koz::StoryScan::Need::count);
+    const std::size_t piece = 1 + data[0] % 7;
+    for (std::size_t at = 0; at < model.story.size(); at += piece) {
+        const std::size_t n = std::min(piece, model.story.size() - at);
+        std::memcpy(scan.room(), model.story.data() + at, n);
+        scan.take(n);
+    }
+    for (const std::string &word : recorder.words)
+        if (scan.count(word) != model.count(word))
+            __builtin_trap();
     return 0;
 }

@@ -31,7 +31,9 @@ TBOOLEAN TCOMPRESSION::COMPRESSMEMBLOCK(TMEMBLOCK &block, TCOMPRESSIONTYPE type)
 {
     if (type == COMPRESSIONNONE)
         return 1;
-    if (type == COMPRESSIONSTORED || (type == COMPRESSIONLZW12 && block.GETMEMLENGTH() < static_cast<long>(koz::lzw12_minimum_input)))
+    // A short block is stored whatever method is asked for, an unknown one
+    // included; only a long block with an unknown method is refused.
+    if (type == COMPRESSIONSTORED || block.GETMEMLENGTH() < static_cast<long>(koz::lzw12_minimum_input))
         return COMPRESSSTOREDBLOCK(block);
     if (type == COMPRESSIONLZW12)
         return COMPRESSLZW12BLOCK(block);
@@ -82,15 +84,16 @@ TBOOLEAN TCOMPRESSION::COMPRESSLZW12BLOCK(TMEMBLOCK &block)
     std::unique_ptr<std::uint8_t[]> codes(new (std::nothrow) std::uint8_t[capacity]);
     if (!codes)
         return 0;
-    const std::int64_t count
+    const koz::Lzw12Encoded encoded
         = koz::lzw12_encode(reinterpret_cast<const std::uint8_t *>(block.PTR(0)), length, codes.get(), capacity, *tables);
+    const std::size_t count = encoded.code_bytes;
     TMEMBLOCK out;
-    if (count < 0 || !out.SETMEMLENGTH(static_cast<long>(koz::compressed_header_size + static_cast<std::size_t>(count))))
+    if (encoded.result != koz::Lzw12EncodeResult::ok || !out.SETMEMLENGTH(static_cast<long>(koz::compressed_header_size + count)))
         return 0;
     auto *dst = reinterpret_cast<std::uint8_t *>(out.PTR(0));
     koz::write_compressed_header(
         dst, { koz::compressed_method_lzw12, static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(count) });
-    std::memcpy(dst + koz::compressed_header_size, codes.get(), static_cast<std::size_t>(count));
+    std::memcpy(dst + koz::compressed_header_size, codes.get(), count);
     block = std::move(out);
     return 1;
 }

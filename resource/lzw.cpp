@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace koz {
 
@@ -13,35 +14,48 @@ constexpr std::uint32_t end_code = 256;
 constexpr std::uint32_t first_string_code = 257;
 constexpr std::uint32_t last_code = 4095;
 
-// Packs 12-bit codes two to three bytes. A code in an even place fills one
-// byte and the top half of the next; the code after it fills the rest.
+// Packs 12-bit codes, most significant bit first, from the top bit of each
+// byte down. The codes gather in a 64-bit accumulator whose whole bytes are
+// stored eight at a time, so that a code can be written or not by a
+// condition rather than a branch (put_if): the parse decides on every input
+// byte whether a string ends, and a branch there is mispredicted about once
+// a code.
 class CodeWriter {
 public:
-    explicit CodeWriter(std::uint8_t *dst)
+    CodeWriter(std::uint8_t *dst, std::size_t capacity)
         : m_dst(dst)
+        , m_capacity(capacity)
     {
     }
 
-    void put(std::uint32_t code)
+    [[gnu::always_inline]] void put_if(std::uint32_t code, bool emit)
     {
-        if (!m_half) {
-            m_dst[m_count++] = static_cast<std::uint8_t>(code >> 4);
-            m_hold = static_cast<std::uint8_t>((code & 0xF) << 4);
-            m_half = true;
+        const auto e = static_cast<std::uint64_t>(emit);
+        m_acc = (m_acc << (12 * e)) | (code & (0 - e));
+        m_bits += static_cast<unsigned>(12 * e);
+        if (m_count + 8 <= m_capacity) [[likely]] {
+            // The pending bits at the top; bytes beyond the whole ones are
+            // written over by the next store.
+            std::uint64_t top = __builtin_bswap64((m_acc << (63 - m_bits)) << 1);
+            std::memcpy(m_dst + m_count, &top, 8);
+            m_count += m_bits >> 3;
+            m_bits &= 7;
         } else {
-            m_dst[m_count++] = static_cast<std::uint8_t>(m_hold | (code >> 8));
-            m_dst[m_count++] = static_cast<std::uint8_t>(code);
-            m_half = false;
+            for (; m_bits >= 8; m_bits -= 8)
+                m_dst[m_count++] = static_cast<std::uint8_t>(m_acc >> (m_bits - 8));
         }
     }
+
+    void put(std::uint32_t code) { put_if(code, true); }
 
     // A half-filled last byte is completed with its own top bits, exactly as
     // a writer that appends the pending byte's value as eight more bits does.
     void close()
     {
-        if (m_half) {
-            m_dst[m_count++] = static_cast<std::uint8_t>(m_hold | (m_hold >> 4));
-            m_half = false;
+        if (m_bits == 4) {
+            const auto hold = static_cast<std::uint8_t>((m_acc & 0xF) << 4);
+            m_dst[m_count++] = static_cast<std::uint8_t>(hold | (hold >> 4));
+            m_bits = 0;
         }
     }
 
@@ -50,9 +64,10 @@ public:
 
 private:
     std::uint8_t *m_dst;
+    std::size_t m_capacity;
     std::size_t m_count { 0 };
-    std::uint8_t m_hold { 0 };
-    bool m_half { false };
+    std::uint64_t m_acc { 0 };
+    unsigned m_bits { 0 }; // pending bits in the accumulator: 0 or 4 between codes
 };
 
 } // namespace
@@ -76,142 +91,269 @@ bool read_compressed_header(const std::uint8_t *src, std::size_t src_length, Com
     return true;
 }
 
-std::int64_t lzw12_encode(
+namespace {
+
+// The dictionary's entry for the current string followed by byte: its code,
+// or 0 when the dictionary has none (no string code is 0).
+[[gnu::always_inline]] inline std::uint32_t child_of(const std::uint16_t *child, std::uint32_t string, std::uint8_t byte)
+{
+    return child[(static_cast<std::uint32_t>(byte) << 12) | string];
+}
+
+enum class Step {
+    extended, // the string grew by the byte
+    emitted, // the string's code was written and the byte begins the next one
+    over_budget, // the codes already reach the budget
+};
+
+// The main parse once the dictionary is full: extends the current string by
+// the byte at i, or emits it and starts the next string there.
+[[gnu::always_inline]] inline Step parse_byte(
+    const std::uint16_t *child, std::uint8_t byte, std::uint32_t &string, CodeWriter &out, std::size_t budget)
+{
+    const std::uint32_t code = child_of(child, string, byte);
+    if (code != 0) {
+        string = code;
+        return Step::extended;
+    }
+    if (out.count() >= budget)
+        return Step::over_budget;
+    out.put(string);
+    string = byte;
+    return Step::emitted;
+}
+
+// The same for a piece whose codes cannot reach the budget: no check, and
+// the code written or not by a condition.
+[[gnu::always_inline]] inline void parse_byte_within_budget(
+    const std::uint16_t *child, std::uint8_t byte, std::uint32_t &string, CodeWriter &out)
+{
+    const std::uint32_t code = child_of(child, string, byte);
+    const bool ends = code == 0;
+    out.put_if(string, ends);
+    string = ends ? byte : code;
+}
+
+// Whether the rest of the input must make the codes reach the budget, so
+// that the encoder would give up later whatever the bytes: no string is
+// longer than `longest`, so the rest bytes need at least rest / longest
+// strings; all but the last are emitted after a check of the budget, and k
+// codes add at least 1.5 k whole bytes. Data that LZW cannot shorten (random
+// bytes, packed files) is thus given up well before its end.
+inline bool bound_to_exceed(std::size_t count, std::size_t rest, std::size_t longest, std::size_t budget)
+{
+    const std::size_t checked = rest / longest; // emits with a check before them, at the least, plus one
+    if (checked < 2)
+        return false;
+    return count + 3 * (checked - 2) / 2 >= budget;
+}
+
+// A second parse of the same piece, begun in its middle: it keeps the codes
+// it would emit and the place where each of its strings begins.
+class SideParse {
+public:
+    static constexpr std::size_t piece = 8192;
+
+    void begin(const std::uint8_t *src, std::size_t at)
+    {
+        m_count = 0;
+        m_starts[0] = static_cast<std::uint32_t>(at);
+        m_string = src[at];
+    }
+
+    [[gnu::always_inline]] void step(const std::uint16_t *child, const std::uint8_t *src, std::size_t j)
+    {
+        // Written whether the string ends here or not; kept only when it does.
+        const std::uint32_t code = child_of(child, m_string, src[j]);
+        const bool ends = code == 0;
+        m_codes[m_count] = static_cast<std::uint16_t>(m_string);
+        m_starts[m_count + 1] = static_cast<std::uint32_t>(j);
+        m_count += ends;
+        m_string = ends ? src[j] : code;
+    }
+
+    // Whether a string of this parse begins at i; `from` remembers how far
+    // the search got, since i only grows.
+    bool begins_string_at(std::size_t i, std::size_t &from) const
+    {
+        while (from < m_count && m_starts[from] < i)
+            ++from;
+        return from <= m_count && m_starts[from] == i;
+    }
+
+    // Writes the codes from the string that begins at starts[from] on.
+    bool emit_from(std::size_t from, CodeWriter &out, std::size_t budget) const
+    {
+        for (std::size_t q = from; q < m_count; ++q) {
+            if (out.count() >= budget)
+                return false;
+            out.put(m_codes[q]);
+        }
+        return true;
+    }
+
+    std::uint32_t string() const { return m_string; }
+
+private:
+    std::uint16_t m_codes[piece];
+    std::uint32_t m_starts[piece + 1];
+    std::size_t m_count { 0 };
+    std::uint32_t m_string { 0 };
+};
+
+// One call of the encoder: the parse's state and its two phases.
+class Encoder {
+public:
+    Encoder(const std::uint8_t *src, std::size_t src_length, std::uint8_t *dst, std::size_t dst_capacity, Lzw12EncodeTables &tables)
+        : m_src(src)
+        , m_length(src_length)
+        , m_budget(lzw12_budget(src_length))
+        , m_out(dst, dst_capacity)
+        , m_child(tables.child)
+        , m_defined(tables.defined)
+    {
+    }
+
+    // Only the entries that this call defines are cleared again at its end,
+    // so a call costs nothing for the table's size.
+    ~Encoder()
+    {
+        for (std::uint32_t k = 0; k < m_defined_count; ++k)
+            m_child[m_defined[k]] = 0;
+    }
+
+    Encoder(const Encoder &) = delete;
+    Encoder &operator=(const Encoder &) = delete;
+
+    Lzw12Encoded run()
+    {
+        if (m_length == 0) {
+            m_out.put(end_code);
+            m_out.close();
+            return { Lzw12EncodeResult::ok, m_out.count() };
+        }
+        if (!fill_dictionary())
+            return { Lzw12EncodeResult::over_budget, 0 };
+        // Once the dictionary is full it no longer changes, and the parse
+        // from any place where a string begins is fixed. Each piece is
+        // parsed twice at once: the main parse from where it stands, and a
+        // second one that begins a string in the middle of the piece. The
+        // two chains of lookups are independent, so their memory loads
+        // overlap. When the main parse begins a string where the second one
+        // also began one, the rest of the second parse is exactly what the
+        // main one would do, and is taken.
+        if (m_i < m_length)
+            m_side = std::make_unique<SideParse>();
+        while (m_i < m_length) {
+            if (bound_to_exceed(m_out.count(), m_length - m_i, m_longest, m_budget) || !parse_piece())
+                return { Lzw12EncodeResult::over_budget, 0 };
+        }
+        m_out.put(m_string);
+        m_out.put(end_code);
+        m_out.close();
+        return { Lzw12EncodeResult::ok, m_out.count() };
+    }
+
+private:
+    // Parses until the last code is defined; false when the budget ran out.
+    bool fill_dictionary()
+    {
+        m_string = m_src[0];
+        std::uint32_t next_code = first_string_code;
+        std::size_t string_length = 1;
+        for (m_i = 1; m_i < m_length && next_code <= last_code; ++m_i) {
+            const std::uint8_t byte = m_src[m_i];
+            const std::uint32_t code = child_of(m_child, m_string, byte);
+            if (code != 0) {
+                m_string = code;
+                ++string_length;
+                continue;
+            }
+            if (m_out.count() >= m_budget)
+                return false;
+            const std::uint32_t key = (static_cast<std::uint32_t>(byte) << 12) | m_string;
+            m_child[key] = static_cast<std::uint16_t>(next_code++);
+            m_defined[m_defined_count++] = key;
+            m_longest = std::max(m_longest, string_length + 1);
+            m_out.put(m_string);
+            m_string = byte;
+            string_length = 1;
+        }
+        return true;
+    }
+
+    // One piece with the full dictionary; false when the budget ran out.
+    bool parse_piece()
+    {
+        const std::uint16_t *const child = m_child;
+        const std::uint8_t *const src = m_src;
+        const std::size_t end = std::min(m_length, m_i + SideParse::piece);
+        const std::size_t mid = m_i + (end - m_i) / 2;
+        SideParse &side = *m_side;
+        side.begin(src, mid);
+        std::size_t j = mid + 1;
+        std::size_t i = m_i;
+
+        /* Both parses, side by side, until the main one reaches the middle */
+        // A piece emits at most one code a byte, and the second parse's
+        // codes after it: when all of them stay below the budget, the main
+        // parse needs no check.
+        if (m_out.count() + 2 * SideParse::piece + 16 < m_budget) {
+            for (; i < mid; ++i) {
+                if (j < end)
+                    side.step(child, src, j++);
+                parse_byte_within_budget(child, src[i], m_string, m_out);
+            }
+        }
+        for (; i < mid; ++i) {
+            if (j < end)
+                side.step(child, src, j++);
+            if (parse_byte(child, src[i], m_string, m_out, m_budget) == Step::over_budget)
+                return false;
+        }
+        for (; j < end; ++j)
+            side.step(child, src, j);
+
+        /* The main parse alone, until it begins a string where the second did */
+        std::size_t from = 0;
+        for (; i < end; ++i) {
+            const Step step = parse_byte(child, src[i], m_string, m_out, m_budget);
+            if (step == Step::over_budget)
+                return false;
+            if (step == Step::emitted && side.begins_string_at(i, from)) {
+                /* Take the rest of the second parse */
+                if (!side.emit_from(from, m_out, m_budget))
+                    return false;
+                m_string = side.string();
+                i = end;
+                break;
+            }
+        }
+        m_i = i;
+        return true;
+    }
+
+    const std::uint8_t *m_src;
+    std::size_t m_length;
+    std::size_t m_budget;
+    CodeWriter m_out;
+    std::uint16_t *m_child;
+    std::uint32_t *m_defined;
+    std::uint32_t m_defined_count { 0 };
+    std::uint32_t m_string { 0 };
+    std::size_t m_i { 0 }; // the next input byte
+    std::size_t m_longest { 1 }; // the longest string in the dictionary
+    std::unique_ptr<SideParse> m_side;
+};
+
+} // namespace
+
+Lzw12Encoded lzw12_encode(
     const std::uint8_t *src, std::size_t src_length, std::uint8_t *dst, std::size_t dst_capacity, Lzw12EncodeTables &tables)
 {
     if (dst_capacity < lzw12_encode_capacity(src_length))
-        return -1;
-    CodeWriter out(dst);
-    if (src_length == 0) {
-        out.put(end_code);
-        out.close();
-        return static_cast<std::int64_t>(out.count());
-    }
-    const std::size_t budget = lzw12_budget(src_length);
-    // Only the entries that this call defines are cleared again at its end,
-    // so a call costs nothing for the table's size.
-    std::uint16_t *const child = tables.child;
-    std::uint32_t *const defined = tables.defined;
-    std::uint32_t defined_count = 0;
-
-    std::uint32_t string = src[0];
-    std::uint32_t next_code = first_string_code;
-    std::int64_t result = 0;
-    std::size_t i = 1;
-    for (; i < src_length && next_code <= last_code; ++i) {
-        const std::uint32_t key = (static_cast<std::uint32_t>(src[i]) << 12) | string;
-        const std::uint32_t code = child[key];
-        if (code != 0) {
-            string = code;
-            continue;
-        }
-        if (out.count() >= budget) {
-            result = -1;
-            break;
-        }
-        child[key] = static_cast<std::uint16_t>(next_code++);
-        defined[defined_count++] = key;
-        out.put(string);
-        string = src[i];
-    }
-    // Once the dictionary is full it no longer changes, and the parse from
-    // any place where a string begins is fixed. Each piece is parsed twice
-    // at once: the main parse from where it stands, and a second one that
-    // begins a string in the middle of the piece. The two chains of lookups
-    // are independent, so their memory loads overlap. When the main parse
-    // begins a string where the second one also began one, the rest of the
-    // second parse is exactly what the main one would do, and is taken.
-    constexpr std::size_t piece = 8192;
-    std::uint16_t side_codes[piece];
-    std::uint32_t side_at[piece + 1];
-    while (result == 0 && i < src_length) {
-        const std::size_t end = std::min(src_length, i + piece);
-        const std::size_t mid = i + (end - i) / 2;
-        std::size_t side_count = 0;
-        side_at[0] = static_cast<std::uint32_t>(mid);
-        std::uint32_t side = src[mid];
-        std::size_t j = mid + 1;
-        for (; i < mid; ++i) {
-            const std::uint32_t code = child[(static_cast<std::uint32_t>(src[i]) << 12) | string];
-            if (j < end) {
-                const std::uint32_t side_code = child[(static_cast<std::uint32_t>(src[j]) << 12) | side];
-                if (side_code != 0) {
-                    side = side_code;
-                } else {
-                    side_codes[side_count++] = static_cast<std::uint16_t>(side);
-                    side_at[side_count] = static_cast<std::uint32_t>(j);
-                    side = src[j];
-                }
-                ++j;
-            }
-            if (code != 0) {
-                string = code;
-                continue;
-            }
-            if (out.count() >= budget) {
-                result = -1;
-                break;
-            }
-            out.put(string);
-            string = src[i];
-        }
-        if (result != 0)
-            break;
-        for (; j < end; ++j) {
-            const std::uint32_t side_code = child[(static_cast<std::uint32_t>(src[j]) << 12) | side];
-            if (side_code != 0) {
-                side = side_code;
-            } else {
-                side_codes[side_count++] = static_cast<std::uint16_t>(side);
-                side_at[side_count] = static_cast<std::uint32_t>(j);
-                side = src[j];
-            }
-        }
-        // The main parse goes on alone until it begins a string where the
-        // second parse began one (or reaches the end of the piece).
-        std::size_t p = 0;
-        bool joined = false;
-        for (; i < end; ++i) {
-            const std::uint32_t code = child[(static_cast<std::uint32_t>(src[i]) << 12) | string];
-            if (code != 0) {
-                string = code;
-                continue;
-            }
-            if (out.count() >= budget) {
-                result = -1;
-                break;
-            }
-            out.put(string);
-            string = src[i];
-            while (p < side_count && side_at[p] < i)
-                ++p;
-            if (p <= side_count && side_at[p] == i) {
-                joined = true;
-                break;
-            }
-        }
-        if (result != 0)
-            break;
-        if (joined) {
-            for (std::size_t q = p; q < side_count; ++q) {
-                if (out.count() >= budget) {
-                    result = -1;
-                    break;
-                }
-                out.put(side_codes[q]);
-            }
-            string = side;
-            i = end;
-        }
-    }
-    for (std::uint32_t i = 0; i < defined_count; ++i)
-        child[defined[i]] = 0;
-    if (result < 0)
-        return result;
-    out.put(string);
-    out.put(end_code);
-    out.close();
-    return static_cast<std::int64_t>(out.count());
+        return { Lzw12EncodeResult::no_room, 0 };
+    return Encoder(src, src_length, dst, dst_capacity, tables).run();
 }
 
 Lzw12Status lzw12_decode(

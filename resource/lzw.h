@@ -68,9 +68,19 @@ struct Lzw12DecodeTables {
     std::uint16_t length[4096];
 };
 
+enum class Lzw12EncodeResult {
+    ok,
+    over_budget, // the codes would not be shorter than the data (see lzw12_budget)
+    no_room, // dst_capacity is below lzw12_encode_capacity(src_length)
+};
+struct Lzw12Encoded {
+    Lzw12EncodeResult result { Lzw12EncodeResult::ok };
+    std::size_t code_bytes { 0 }; // written to dst, when the result is ok
+};
+
 // Encodes src into dst, which has room for lzw12_encode_capacity(src_length)
-// bytes. Returns the number of code bytes, or -1 when the budget ran out.
-std::int64_t lzw12_encode(
+// bytes.
+Lzw12Encoded lzw12_encode(
     const std::uint8_t *src, std::size_t src_length, std::uint8_t *dst, std::size_t dst_capacity, Lzw12EncodeTables &tables);
 
 enum class Lzw12Status {

@@ -211,17 +211,18 @@ bool TRESOURCEFILE::replace_in_place(std::size_t e, const std::uint8_t *bytes, s
 TBOOLEAN TRESOURCEFILE::ADDRESOURCEBLOCK(TMEMBLOCK &data, const char *type, long id, TCOMPRESSIONTYPE method)
 {
     const koz::TypeName name = koz::TypeName::from(type);
-    if (!writable() || !name.letters_only())
+    if (!name.letters_only())
         return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
-    const long existing = find(type, id);
+    Access access(*this, Need::writable);
+    if (!access.ready())
+        return 0;
+    const long existing = access.find(type, id);
     // With updating off the header on disk already tells readers to scan;
     // it needs the changing form only when a change may leave a slot behind
     // the header's count that holds the one copy of a resource.
     if (m_updating || existing >= 0)
         mark_changing();
-    UNLOADPRELOADS();
+    const std::uint64_t length_before = file_length();
 
     TMEMBLOCK copy;
     const TMEMBLOCK *stored = &data;
@@ -264,6 +265,8 @@ TBOOLEAN TRESOURCEFILE::ADDRESOURCEBLOCK(TMEMBLOCK &data, const char *type, long
     if (ok && new_type)
         ++m_header.number_of_types;
     UPDATEHEADERANDRESOURCEMAP(1);
+    if (!ok)
+        give_back_space(length_before);
     return ok ? 1 : 0;
 }
 
@@ -274,12 +277,8 @@ TBOOLEAN TRESOURCEFILE::SETRESOURCEBLOCK(TMEMBLOCK &data, const char *type, long
 
 TBOOLEAN TRESOURCEFILE::REMOVERESOURCEBLOCK(const char *type, long id)
 {
-    if (!writable())
-        return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
-    UNLOADPRELOADS();
-    const long e = find(type, id);
+    Access access(*this, Need::writable);
+    const long e = access.find(type, id);
     if (e < 0)
         return 0;
     mark_changing();
@@ -296,14 +295,12 @@ TBOOLEAN TRESOURCEFILE::REMOVERESOURCEBLOCK(const char *type, long id)
 TBOOLEAN TRESOURCEFILE::REIDENTIFYRESOURCE(const char *type, long id, const char *new_type, long new_id)
 {
     const koz::TypeName name = koz::TypeName::from(new_type);
-    if (!writable() || !name.letters_only())
+    if (!name.letters_only())
         return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
-    UNLOADPRELOADS();
-    if (find(new_type, new_id) >= 0)
+    Access access(*this, Need::writable);
+    if (!access.ready() || access.find(new_type, new_id) >= 0)
         return 0;
-    const long e = find(type, id);
+    const long e = access.find(type, id);
     if (e < 0)
         return 0;
     const auto entry = static_cast<std::size_t>(e);
@@ -327,17 +324,20 @@ TBOOLEAN TRESOURCEFILE::REIDENTIFYRESOURCE(const char *type, long id, const char
 
 TBOOLEAN TRESOURCEFILE::SETRESOURCEINFO(const char *type, long index, long new_id)
 {
-    if (!writable() || index < 1)
+    Access access(*this, Need::writable);
+    if (!access.ready() || index < 1)
         return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
-    UNLOADPRELOADS();
     const std::uint64_t folded = koz::TypeName::from(type).folded();
     long seen = 0;
     for (std::size_t i = 0; i < m_map.size(); ++i) {
         koz::ResourceRecord &r = m_map[i].record;
         if (r.is_free() || r.type.folded() != folded || ++seen != index)
             continue;
+        // Two resources under one type and id could not be told apart (a
+        // removal would bring the other back): an id in use by another
+        // resource of the type is refused.
+        if (r.id != new_id && access.find(type, new_id) >= 0)
+            return 0;
         mark_changing();
         r.id = static_cast<std::int32_t>(new_id);
         write_record(i);
@@ -350,12 +350,8 @@ TBOOLEAN TRESOURCEFILE::SETRESOURCEINFO(const char *type, long index, long new_i
 
 long TRESOURCEFILE::WRITETORESOURCE(TMEMBLOCK &in, const char *type, long id, long offset)
 {
-    if (!writable())
-        return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
-    UNLOADPRELOADS();
-    const long e = find(type, id);
+    Access access(*this, Need::writable);
+    const long e = access.find(type, id);
     if (e < 0)
         return 0;
     const auto entry = static_cast<std::size_t>(e);
@@ -378,17 +374,14 @@ long TRESOURCEFILE::WRITETORESOURCE(TMEMBLOCK &in, const char *type, long id, lo
 
 TBOOLEAN TRESOURCEFILE::SETRESOURCESIZE(long size, const char *type, long id)
 {
-    if (!writable())
-        return 0;
-    Operation operation(*this);
     if (size < 0)
         size = 0;
-    CHECKRESOURCEMAP();
-    UNLOADPRELOADS();
-    const long e = find(type, id);
+    Access access(*this, Need::writable);
+    const long e = access.find(type, id);
     if (e < 0 || m_map[static_cast<std::size_t>(e)].record.compression != 0 || size > 0x7FFFFFFF - 4096)
         return 0;
     mark_changing();
+    const std::uint64_t length_before = file_length();
     auto entry = static_cast<std::size_t>(e);
     const auto new_size = static_cast<std::uint32_t>(size);
     koz::MapEntry old = m_map[entry];
@@ -440,16 +433,15 @@ TBOOLEAN TRESOURCEFILE::SETRESOURCESIZE(long size, const char *type, long id)
         drop_quick_map();
     }
     UPDATEHEADERANDRESOURCEMAP(1);
+    if (!ok)
+        give_back_space(length_before);
     return ok ? 1 : 0;
 }
 
 TBOOLEAN TRESOURCEFILE::RESOURCECOMPRESSION(const char *type, long id, TCOMPRESSIONTYPE method)
 {
-    if (!writable())
-        return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
-    const long e = find(type, id);
+    Access access(*this, Need::writable);
+    const long e = access.find(type, id);
     if (e < 0)
         return 0;
     const koz::MapEntry &entry = m_map[static_cast<std::size_t>(e)];
@@ -475,12 +467,11 @@ TBOOLEAN TRESOURCEFILE::RESOURCECOMPRESSION(const char *type, long id, TCOMPRESS
 // them visible. Then the copies are cut off.
 TBOOLEAN TRESOURCEFILE::COMPACTRESOURCEFILE(long threshold)
 {
-    if (!writable())
+    Access access(*this, Need::writable);
+    if (!access.ready())
         return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
     mark_changing();
-    UNLOADPRELOADS();
+    const std::uint64_t length_before = file_length();
 
     struct Move {
         koz::ResourceRecord record; // as it will be
@@ -522,9 +513,20 @@ TBOOLEAN TRESOURCEFILE::COMPACTRESOURCEFILE(long threshold)
             copies = end + 32;
         }
         std::uint64_t at = copies;
+        // Every moved slot is copied twice: behind the end, then into place.
+        std::uint64_t total = 0;
+        std::uint64_t moved = 0;
+        for (const Move &m : moves)
+            total += 2 * m.record.slot_length();
+        auto report = [&](const Move &m) {
+            moved += m.record.slot_length();
+            if (m_progress)
+                m_progress(moved, total);
+        };
         for (Move &m : moves) {
             if (!ok)
                 break;
+            report(m);
             m.copy_at = at;
             ok = write_record_at(at, placeholder_record())
                 && copy_within(m.from + koz::resource_record_size, at + koz::resource_record_size, m.record.slot_length() - 32)
@@ -534,6 +536,7 @@ TBOOLEAN TRESOURCEFILE::COMPACTRESOURCEFILE(long threshold)
         ok = ok && write_record_at(start, free_record(static_cast<std::uint32_t>(copies - start - 32)));
         for (std::size_t i = moves.size(); ok && i-- > 0;) {
             const Move &m = moves[i];
+            report(m);
             ok = copy_within(m.copy_at + koz::resource_record_size, m.to + koz::resource_record_size, m.record.slot_length() - 32)
                 && (i == 0 || write_record_at(m.to, m.record));
         }
@@ -548,5 +551,7 @@ TBOOLEAN TRESOURCEFILE::COMPACTRESOURCEFILE(long threshold)
         ok = set_file_length(final_end);
     }
     UPDATEHEADERANDRESOURCEMAP(changed ? 1 : 0);
+    if (!ok)
+        give_back_space(length_before);
     return ok ? 1 : 0;
 }

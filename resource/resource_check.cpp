@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 namespace koz {
 
@@ -45,6 +46,38 @@ std::vector<std::string> compare_maps(const std::vector<MapEntry> &stored, const
         }
     }
     return differences;
+}
+
+std::vector<bool> superseded_duplicates(const std::vector<MapEntry> &entries)
+{
+    std::vector<bool> superseded(entries.size(), false);
+    std::unordered_map<std::uint64_t, std::unordered_map<std::int32_t, std::size_t>> keep;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const ResourceRecord &r = entries[i].record;
+        if (r.is_free())
+            continue;
+        auto [place, fresh] = keep[r.type.folded()].try_emplace(r.id, i);
+        if (fresh)
+            continue;
+        const std::size_t kept = place->second;
+        if (r.time >= entries[kept].record.time) {
+            superseded[kept] = true;
+            place->second = i;
+        } else {
+            superseded[i] = true;
+        }
+    }
+    return superseded;
+}
+
+std::vector<std::string> duplicate_slots(const std::vector<MapEntry> &entries)
+{
+    std::vector<std::string> lines;
+    const std::vector<bool> superseded = superseded_duplicates(entries);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (superseded[i])
+            lines.push_back("duplicate slot (damage; a repair keeps the newer copy): " + describe(entries[i]));
+    return lines;
 }
 
 } // namespace koz

@@ -3,10 +3,13 @@
 // sharing and binding in resource_share.cpp.
 #include "resource/resource_file.h"
 
+#include "resource/resource_check.h"
+
 #include "kozsys1/core/byte_order.h"
 #include "system/time.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -20,7 +23,33 @@ void koz::kill_at_container_write(long n) { writes_until_kill = n; }
 
 std::int32_t TRESOURCEFILE::now() { return static_cast<std::int32_t>(TTIME().GETTIME()); }
 
+const char *koz::describe(ContainerState state)
+{
+    switch (state) {
+    case ContainerState::open: return "open";
+    case ContainerState::damaged: return "damaged (cut short or overwritten): it can be read but not changed";
+    case ContainerState::no_file: return "no such file, or it cannot be opened";
+    case ContainerState::not_a_container: return "not a resource container";
+    case ContainerState::newer_version: return "a container of a later version";
+    case ContainerState::needs_password: return "the container's password is needed";
+    case ContainerState::lock_failed: return "the container's lock could not be taken";
+    }
+    return "?";
+}
+
 TRESOURCEFILE::TRESOURCEFILE(const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode, long position, const char *password)
+{
+    open_container(name, path, disk, mode, position, password);
+}
+
+TRESOURCEFILE::TRESOURCEFILE(
+    const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode, long position, const char *password, koz::ContainerAccess access)
+    : m_access(access)
+{
+    open_container(name, path, disk, mode, position, password);
+}
+
+void TRESOURCEFILE::open_container(const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode, long position, const char *password)
 {
     const std::int32_t time = now();
     m_header.creation_time = time;
@@ -35,19 +64,24 @@ TRESOURCEFILE::TRESOURCEFILE(const char *name, TPATH *path, TDISK *disk, TFILEOP
     const char *file_part = std::strrchr(name, '\\');
     file_part = file_part != nullptr ? file_part + 1 : name;
     SECURE(file_part, path, disk);
-    if (m_lock_failed)
+    if (m_lock_failed) {
+        m_state = koz::ContainerState::lock_failed;
         return;
-    m_file = new TFILE(name, path, disk, mode);
+    }
+    m_file = std::make_unique<TFILE>(name, path, disk, m_access == koz::ContainerAccess::read_only ? OPENEXISTING : mode);
     UNSECURE();
     if (!m_file->OPENED()) {
         close_container();
         return;
     }
+    if (m_access == koz::ContainerAccess::read_only)
+        m_file->SETACCESS(FILEREADONLY);
     char own_name[TFILE::max_name + 1] {};
     TPATH own_path;
     TDISK own_disk;
     if (m_file->GETFILEIDENTIFIERS(own_name, &own_path, &own_disk) && own_disk.MOUNT() && own_path.MOUNT())
         m_host_path = koz::host_path(own_name);
+    m_os_lock = koz::FileLock::for_file(m_host_path.c_str());
 
     // On a local drive the file stays open for the object's life, so that
     // operations need not find and open it again; on a network drive it is
@@ -56,6 +90,11 @@ TRESOURCEFILE::TRESOURCEFILE(const char *name, TPATH *path, TDISK *disk, TFILEOP
     if (!m_on_network && m_file->SECURE())
         m_held_open = true;
     Operation operation(*this);
+    if (m_os_lock_failed) {
+        close_container();
+        m_state = koz::ContainerState::lock_failed;
+        return;
+    }
     if (m_file->GETFILELENGTH() == 0 && position == 0 && m_file->GETACCESS() != FILEREADONLY) {
         write_header();
     } else {
@@ -64,13 +103,16 @@ TRESOURCEFILE::TRESOURCEFILE(const char *name, TPATH *path, TDISK *disk, TFILEOP
     std::uint8_t start[6] {};
     if (!read_at(0, start, sizeof start) || start[0] != 'R' || start[1] != 'S') {
         close_container();
+        m_state = koz::ContainerState::not_a_container;
         return;
     }
     const auto version = static_cast<std::int32_t>(koz::le32(start + 2));
     if (version > koz::resource_version) {
         close_container();
+        m_state = koz::ContainerState::newer_version;
         return;
     }
+    m_state = koz::ContainerState::open;
     BUILDRESOURCEMAP();
     std::uint8_t a[32];
     std::uint8_t b[32];
@@ -82,15 +124,17 @@ TRESOURCEFILE::TRESOURCEFILE(const char *name, TPATH *path, TDISK *disk, TFILEOP
     if (la != lb || koz::compare_bytes(a, b, la, true) != 0) {
         m_needs_password = 1;
         close_container();
+        m_state = koz::ContainerState::needs_password;
     }
 }
 
 TRESOURCEFILE::~TRESOURCEFILE()
 {
+    for (; m_secure_depth > 0; --m_secure_depth)
+        m_os_lock->unlock();
     if (m_file != nullptr && (!m_updating || m_held_open))
         m_file->UNSECURE();
-    delete m_file;
-    m_file = nullptr;
+    m_file.reset();
     if (m_lock_file != nullptr) {
         m_lock_count = 1;
         UNSECURE();
@@ -107,21 +151,88 @@ void TRESOURCEFILE::close_container()
             m_file->UNSECURE();
         m_io_mine = false;
         m_held_open = false;
-        delete m_file;
-        m_file = nullptr;
+        m_file.reset();
     }
     m_map.clear();
     drop_quick_map();
     m_preloads.SETMEMLENGTH(0);
+    m_state = koz::ContainerState::no_file;
 }
 
 TBOOLEAN TRESOURCEFILE::RESOURCEFILEISOPEN() { return m_file != nullptr ? 1 : 0; }
 
-TFILE *TRESOURCEFILE::FILE() { return m_file; }
+TFILE *TRESOURCEFILE::FILE() { return m_file.get(); }
+
+TRESOURCEFILE::Access::Access(TRESOURCEFILE &file, Need need)
+    : m_file(file)
+{
+    if (need == Need::writable ? !file.writable() : file.m_file == nullptr)
+        return;
+    m_operation.emplace(file);
+    if (file.m_os_lock_failed) {
+        m_operation.reset();
+        return;
+    }
+    file.CHECKRESOURCEMAP();
+    if (need == Need::writable) {
+        file.UNLOADPRELOADS();
+        file.m_write_error = 0;
+    }
+}
+
+std::string TRESOURCEFILE::last_failure() const
+{
+    if (m_file == nullptr)
+        return koz::describe(m_state);
+    if (m_base != 0)
+        return "a container bound to a program cannot be changed";
+    if (m_file->GETACCESS() == FILEREADONLY)
+        return "the container is read-only";
+    if (m_state == koz::ContainerState::damaged)
+        return "the container is damaged: " + m_damage;
+    switch (m_write_error) {
+    case 0: return "no such resource, or the change is not allowed";
+    case ENOSPC: return "no space left on the drive (the container is as it was)";
+    case EDQUOT: return "the disk quota is used up (the container is as it was)";
+    case EFBIG: return "the container would grow past the largest file allowed (2 GB)";
+    default: return std::string(std::strerror(m_write_error)) + " (the container is as it was)";
+    }
+}
+
+void TRESOURCEFILE::give_back_space(std::uint64_t length_before)
+{
+    // The map was written where it belongs; whatever a failed change wrote
+    // behind it and behind the old end of the file goes.
+    const std::uint64_t keep = std::max(length_before, m_map_end);
+    if (file_length() > keep)
+        set_file_length(keep);
+}
+
+long TRESOURCEFILE::Access::find(const char *type, long id) { return ready() ? m_file.find(type, id) : -1; }
 
 // ---------------------------------------------------------------- the file
 
-bool TRESOURCEFILE::writable() const { return m_file != nullptr && m_base == 0 && m_file->GETACCESS() != FILEREADONLY; }
+bool TRESOURCEFILE::writable() const
+{
+    return m_file != nullptr && m_base == 0 && m_file->GETACCESS() != FILEREADONLY && m_state == koz::ContainerState::open;
+}
+
+void TRESOURCEFILE::take_os_lock()
+{
+    m_os_lock_failed = false;
+    if (!m_os_lock)
+        return;
+    const auto mode = m_access == koz::ContainerAccess::read_only ? koz::FileLock::Mode::shared : koz::FileLock::Mode::exclusive;
+    m_os_locked = m_os_lock->lock(mode, koz::lock_wait_limit_milliseconds());
+    m_os_lock_failed = !m_os_locked;
+}
+
+void TRESOURCEFILE::release_os_lock()
+{
+    if (m_os_locked)
+        m_os_lock->unlock();
+    m_os_locked = false;
+}
 
 void TRESOURCEFILE::begin_io()
 {
@@ -165,7 +276,15 @@ bool TRESOURCEFILE::write_at(std::uint64_t offset, const void *buffer, std::uint
 {
     if (count == 0)
         return true;
-    if (m_file == nullptr || count > 0x7FFFFFFF || offset + count > 0x7FFFFFFF || !seek(offset))
+    if (m_file == nullptr)
+        return false;
+    if (count > 0x7FFFFFFF || offset + count > 0x7FFFFFFF) {
+        // Offsets in the format are 32-bit and signed.
+        if (m_write_error == 0)
+            m_write_error = EFBIG;
+        return false;
+    }
+    if (!seek(offset))
         return false;
     if (writes_until_kill > 0 && --writes_until_kill == 0) {
         // A killed program's write reaches the file whole or cut at a page
@@ -176,7 +295,12 @@ bool TRESOURCEFILE::write_at(std::uint64_t offset, const void *buffer, std::uint
             m_file->WRITE(static_cast<const char *>(buffer), static_cast<long>(boundary - at));
         koz::kill_this_process();
     }
-    return m_file->WRITE(static_cast<const char *>(buffer), static_cast<long>(count)) != 0;
+    errno = 0;
+    if (m_file->WRITE(static_cast<const char *>(buffer), static_cast<long>(count)) != 0)
+        return true;
+    if (m_write_error == 0)
+        m_write_error = errno != 0 ? errno : EIO;
+    return false;
 }
 
 bool TRESOURCEFILE::write_zeros(std::uint64_t offset, std::uint64_t count)
@@ -300,17 +424,32 @@ void TRESOURCEFILE::BUILDRESOURCEMAP() { read_map(false); }
 void TRESOURCEFILE::read_map(bool force_scan)
 {
     m_map.clear();
+    m_unwritten_frees.clear();
+    m_damage.clear();
     std::uint8_t bytes[koz::resource_header_size] {};
-    if (read_at(0, bytes, sizeof bytes))
-        koz::decode_header(bytes, m_header);
     const std::uint64_t length = file_length();
+    if (length < koz::resource_header_size || !read_at(0, bytes, sizeof bytes))
+        m_damage = "it is shorter than its " + std::to_string(koz::resource_header_size) + "-byte header";
+    else
+        koz::decode_header(bytes, m_header);
     const auto map_offset = static_cast<std::uint32_t>(m_header.map_offset);
-    if (!force_scan && m_header.version >= koz::resource_version && map_offset != 0 && map_offset >= koz::resource_first_slot
-        && static_cast<std::uint64_t>(map_offset) + 4 <= length) {
+    const bool map_stated = m_damage.empty() && m_header.version >= koz::resource_version && map_offset != 0;
+    // A header that names a stored map describes a whole container; a map
+    // that lies or runs past the end of the file says the file was cut
+    // short (or overwritten), and such a file is read but never written:
+    // a write-back of what a scan finds would make the loss final.
+    if (map_stated && (map_offset < koz::resource_first_slot || static_cast<std::uint64_t>(map_offset) + 4 > length))
+        m_damage = "its stored map at " + std::to_string(map_offset) + " lies past its end at " + std::to_string(length);
+    if (map_stated && m_damage.empty() && m_header.container_length > 0
+        && static_cast<std::uint64_t>(static_cast<std::uint32_t>(m_header.container_length)) > length)
+        m_damage = "it is " + std::to_string(length) + " bytes long, " + std::to_string(m_header.container_length) + " at its last update";
+    if (!force_scan && map_stated && m_damage.empty()) {
         std::uint8_t count[4];
         if (read_at(map_offset, count, 4)) {
             const std::uint32_t image_length = koz::le32(count);
-            if (image_length <= length - map_offset - 4) {
+            if (image_length > length - map_offset - 4) {
+                m_damage = "its stored map runs past its end";
+            } else {
                 std::vector<std::uint8_t> image(image_length);
                 if (read_at(map_offset + 4, image.data(), image_length))
                     koz::parse_stored_map(
@@ -318,10 +457,29 @@ void TRESOURCEFILE::read_map(bool force_scan)
             }
         }
     }
+    if (m_state == koz::ContainerState::open && !m_damage.empty())
+        m_state = koz::ContainerState::damaged;
+    else if (m_state == koz::ContainerState::damaged && m_damage.empty())
+        m_state = koz::ContainerState::open;
     if (m_map.empty()) {
-        const auto expected = static_cast<std::uint32_t>(std::max(m_header.number_of_slots, 0));
+        const auto expected = static_cast<std::uint32_t>(std::max<std::int32_t>(std::int32_t { m_header.number_of_slots }, 0));
         m_map = scan_slots(expected);
         m_header.number_of_slots = static_cast<std::int32_t>(m_map.size());
+        // A change cut short can leave two used slots for one resource (its
+        // new copy complete, the old one not yet freed): the newer whole
+        // copy is kept and the other freed, so that each resource has one
+        // version and a later removal takes it away for good.
+        const std::vector<bool> superseded = koz::superseded_duplicates(m_map);
+        const bool may_write = writable() && (!m_on_network || m_lock_count > 0);
+        for (std::size_t i = 0; i < m_map.size(); ++i) {
+            if (!superseded[i])
+                continue;
+            m_map[i].record.used = koz::resource_free;
+            if (may_write)
+                write_record(i);
+            else
+                m_unwritten_frees.push_back(m_map[i].offset);
+        }
         std::vector<std::uint64_t> types;
         for (const koz::MapEntry &e : m_map)
             if (!e.record.is_free() && std::find(types.begin(), types.end(), e.record.type.folded()) == types.end())
@@ -331,7 +489,7 @@ void TRESOURCEFILE::read_map(bool force_scan)
         // scan; on a shared drive only while it holds the lock, since a
         // writer on another machine may be half-way through a change that
         // the header and map of this scan do not know.
-        if (writable() && (!m_on_network || m_lock_count > 0))
+        if (may_write)
             UPDATEHEADERANDRESOURCEMAP(0);
     }
     drop_quick_map();
@@ -449,6 +607,13 @@ void TRESOURCEFILE::UPDATEHEADERANDRESOURCEMAP(TBOOLEAN touch)
 {
     if (!writable())
         return;
+    // Duplicates freed in the map while the file could not be written are
+    // freed on disk too, before a map that says so is stored.
+    for (const std::uint32_t offset : m_unwritten_frees)
+        for (std::size_t i = 0; i < m_map.size(); ++i)
+            if (m_map[i].offset == offset && m_map[i].record.is_free())
+                write_record(i);
+    m_unwritten_frees.clear();
     if (m_updating) {
         bool removed = false;
         for (std::size_t f = 0; f < m_map.size(); ++f) {
@@ -478,12 +643,11 @@ void TRESOURCEFILE::UPDATEHEADERANDRESOURCEMAP(TBOOLEAN touch)
         const std::uint64_t end = end_of_data();
         const std::vector<std::uint8_t> image = koz::encode_map(m_map);
         std::vector<std::uint8_t> stored(4 + image.size());
-        const auto length = static_cast<std::uint32_t>(image.size());
-        for (int i = 0; i < 4; ++i)
-            stored[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+        koz::store_le32(stored.data(), static_cast<std::uint32_t>(image.size()));
         std::memcpy(stored.data() + 4, image.data(), image.size());
         write_at(end, stored.data(), stored.size());
         m_header.map_offset = static_cast<std::int32_t>(end);
+        m_map_end = end + stored.size();
     }
     m_header.version = koz::resource_version;
     const std::int32_t time = now();
@@ -502,21 +666,20 @@ void TRESOURCEFILE::UPDATEHEADERANDRESOURCEMAP(TBOOLEAN touch)
 
 TBOOLEAN TRESOURCEFILE::GETRESOURCEFILEHEADER(TRESOURCEFILEHEADER *header)
 {
-    if (m_file == nullptr || header == nullptr)
+    Access access(*this, Need::open);
+    if (!access.ready() || header == nullptr)
         return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
     *header = m_header;
     return 1;
 }
 
 TBOOLEAN TRESOURCEFILE::SETRESOURCEFILEHEADER(TRESOURCEFILEHEADER *header)
 {
-    if (!writable() || header == nullptr)
+    if (header == nullptr)
         return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
-    UNLOADPRELOADS();
+    Access access(*this, Need::writable);
+    if (!access.ready())
+        return 0;
     header->map_offset = m_header.map_offset;
     header->number_of_types = m_header.number_of_types;
     header->number_of_slots = m_header.number_of_slots;
@@ -535,19 +698,17 @@ void TRESOURCEFILE::ROOMTOGROW(long room) { m_room_to_grow = room < 0 ? 0 : stat
 
 long TRESOURCEFILE::NUMBEROFTYPES()
 {
-    if (m_file == nullptr)
+    Access access(*this, Need::open);
+    if (!access.ready())
         return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
     return m_header.number_of_types;
 }
 
 TBOOLEAN TRESOURCEFILE::GETTYPE(long index, char *out)
 {
-    if (m_file == nullptr)
+    Access access(*this, Need::open);
+    if (!access.ready())
         return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
     if (index < 1 || index > m_header.number_of_types)
         return 0;
     std::vector<std::uint64_t> seen;
@@ -568,10 +729,9 @@ TBOOLEAN TRESOURCEFILE::GETTYPE(long index, char *out)
 
 long TRESOURCEFILE::NUMBEROFRESOURCES(const char *type)
 {
-    if (m_file == nullptr)
+    Access access(*this, Need::open);
+    if (!access.ready())
         return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
     const std::uint64_t folded = koz::TypeName::from(type).folded();
     long count = 0;
     for (const QuickEntry &q : m_quick_map)
@@ -582,10 +742,9 @@ long TRESOURCEFILE::NUMBEROFRESOURCES(const char *type)
 
 long TRESOURCEFILE::UNIQUEID(const char *type)
 {
-    if (m_file == nullptr)
+    Access access(*this, Need::open);
+    if (!access.ready())
         return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
     const std::uint64_t folded = koz::TypeName::from(type).folded();
     long best = -1;
     for (const QuickEntry &q : m_quick_map)
@@ -596,10 +755,9 @@ long TRESOURCEFILE::UNIQUEID(const char *type)
 
 TBOOLEAN TRESOURCEFILE::GETRESOURCEINFO(const char *type, long index, long *id, long *size)
 {
-    if (m_file == nullptr || index <= 0)
+    Access access(*this, Need::open);
+    if (!access.ready() || index <= 0)
         return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
     const std::uint64_t folded = koz::TypeName::from(type).folded();
     long seen = 0;
     for (const QuickEntry &q : m_quick_map) {
@@ -617,67 +775,55 @@ TBOOLEAN TRESOURCEFILE::GETRESOURCEINFO(const char *type, long index, long *id, 
 
 TBOOLEAN TRESOURCEFILE::RESOURCEEXISTS(const char *type, long id)
 {
-    if (m_file == nullptr)
+    Access access(*this, Need::open);
+    if (!access.ready())
         return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
     return find(type, id) >= 0 ? 1 : 0;
 }
 
 long TRESOURCEFILE::GETRESOURCESIZE(const char *type, long id)
 {
-    if (m_file == nullptr)
-        return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
-    const long e = find(type, id);
+    Access access(*this, Need::open);
+    const long e = access.find(type, id);
     return e < 0 ? 0 : m_map[static_cast<std::size_t>(e)].record.used;
 }
 
 long TRESOURCEFILE::GETRESOURCEDECOMPRESSEDSIZE(const char *type, long id)
 {
-    if (m_file == nullptr)
-        return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
-    const long e = find(type, id);
+    Access access(*this, Need::open);
+    const long e = access.find(type, id);
     if (e < 0)
         return 0;
     const koz::MapEntry &entry = m_map[static_cast<std::size_t>(e)];
     if (entry.record.compression == 0)
         return entry.record.used;
     std::uint8_t head[koz::compressed_header_size] {};
-    if (entry.record.used < static_cast<std::int32_t>(sizeof head) || !read_at(entry.offset + entry.record.data_start(), head, sizeof head))
+    koz::CompressedHeader header;
+    if (entry.record.used < static_cast<std::int32_t>(sizeof head) || !read_at(entry.offset + entry.record.data_start(), head, sizeof head)
+        || !koz::read_compressed_header(head, sizeof head, header))
         return 0;
-    return static_cast<long>(static_cast<std::int32_t>(koz::le32(head + 4)));
+    return static_cast<long>(static_cast<std::int32_t>(header.uncompressed_length));
 }
 
 long TRESOURCEFILE::GETRESOURCETIME(const char *type, long id)
 {
-    if (m_file == nullptr)
-        return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
-    const long e = find(type, id);
+    Access access(*this, Need::open);
+    const long e = access.find(type, id);
     return e < 0 ? 0 : m_map[static_cast<std::size_t>(e)].record.time;
 }
 
 TCOMPRESSIONTYPE TRESOURCEFILE::GETRESOURCECOMPRESSION(const char *type, long id)
 {
-    if (m_file == nullptr)
-        return COMPRESSIONNONE;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
-    const long e = find(type, id);
+    Access access(*this, Need::open);
+    const long e = access.find(type, id);
     return e < 0 ? COMPRESSIONNONE : static_cast<TCOMPRESSIONTYPE>(m_map[static_cast<std::size_t>(e)].record.compression);
 }
 
 long TRESOURCEFILE::UNCOMPACTEDSPACE()
 {
-    if (m_file == nullptr)
+    Access access(*this, Need::open);
+    if (!access.ready())
         return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
     std::uint64_t space = 0;
     for (const koz::MapEntry &e : m_map) {
         if (e.record.is_free())
@@ -712,11 +858,8 @@ bool TRESOURCEFILE::preload_find(const koz::TypeName &type, std::int32_t id, lon
 
 TBOOLEAN TRESOURCEFILE::GETRESOURCEBLOCK(TMEMBLOCK &out, const char *type, long id)
 {
-    if (m_file == nullptr)
-        return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
-    const long e = find(type, id);
+    Access access(*this, Need::open);
+    const long e = access.find(type, id);
     if (e < 0)
         return 0;
     long at = 0;
@@ -750,15 +893,12 @@ TBOOLEAN TRESOURCEFILE::GETRESOURCEBLOCK(TMEMBLOCK &out, const char *type, long 
 
 TBOOLEAN TRESOURCEFILE::PRELOADRESOURCEBLOCK(const char *type, long id)
 {
-    if (m_file == nullptr)
+    Access access(*this, Need::open);
+    if (access.find(type, id) < 0)
         return 0;
-    Operation operation(*this);
     long at = 0;
     long length = 0;
     const koz::TypeName name = koz::TypeName::from(type);
-    CHECKRESOURCEMAP();
-    if (find(type, id) < 0)
-        return 0;
     if (preload_find(name, static_cast<std::int32_t>(id), at, length))
         return 1;
     TMEMBLOCK block;
@@ -777,11 +917,8 @@ void TRESOURCEFILE::UNLOADPRELOADS() { m_preloads.SETMEMLENGTH(0); }
 
 long TRESOURCEFILE::READFROMRESOURCE(TMEMBLOCK &out, const char *type, long id, long offset, long count)
 {
-    if (m_file == nullptr)
-        return 0;
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
-    const long e = find(type, id);
+    Access access(*this, Need::open);
+    const long e = access.find(type, id);
     if (e < 0)
         return 0;
     const koz::MapEntry &entry = m_map[static_cast<std::size_t>(e)];
@@ -803,12 +940,28 @@ long TRESOURCEFILE::READFROMRESOURCE(TMEMBLOCK &out, const char *type, long id, 
 
 // ---------------------------------------------------------------- views for tools
 
+bool TRESOURCEFILE::repair()
+{
+    if (m_file == nullptr || m_base != 0 || m_file->GETACCESS() == FILEREADONLY)
+        return false;
+    Operation operation(*this);
+    m_state = koz::ContainerState::open;
+    // The header loses its map offset, so that the map is rebuilt from the
+    // slots and written back whole.
+    m_header.map_offset = 0;
+    m_header.version = koz::resource_version;
+    if (!write_header())
+        return false;
+    read_map(true);
+    BUILDQUICKRESOURCEMAP();
+    return m_state == koz::ContainerState::open;
+}
+
 std::vector<koz::MapEntry> TRESOURCEFILE::map_entries()
 {
-    if (m_file == nullptr)
+    Access access(*this, Need::open);
+    if (!access.ready())
         return {};
-    Operation operation(*this);
-    CHECKRESOURCEMAP();
     return m_map;
 }
 
@@ -821,7 +974,7 @@ std::vector<koz::MapEntry> TRESOURCEFILE::scanned_entries()
     TRESOURCEFILEHEADER header;
     if (read_at(0, bytes, sizeof bytes))
         koz::decode_header(bytes, header);
-    return scan_slots(static_cast<std::uint32_t>(std::max(header.number_of_slots, 0)));
+    return scan_slots(static_cast<std::uint32_t>(std::max<std::int32_t>(std::int32_t { header.number_of_slots }, 0)));
 }
 
 long TRESOURCEFILE::lookup_list_distance(const char *type, long id)

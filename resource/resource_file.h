@@ -31,6 +31,13 @@
 //   size. The quick map is kept in step with the map when a change only
 //   appends or rewrites entries, and rebuilt when entries are inserted or
 //   removed.
+// * SETRESOURCEINFO refuses a new id that another resource of the type
+//   holds, since two resources of one type and id could not be told apart
+//   and a removal of one would bring the other back.
+// * A change cut short can leave two used slots for one resource. The map
+//   rebuilt by a scan keeps the newer whole copy (by time stamp, and of
+//   equally new ones the last in the file, which a change writes last) and
+//   frees the other.
 // * A type name that holds anything but the letters A-Z and a-z is refused
 //   by the operations that write one (ADDRESOURCEBLOCK, REIDENTIFYRESOURCE):
 //   the scan rules stop at such a record, so it would hide every resource
@@ -64,6 +71,8 @@
 #include "system/path.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -77,11 +86,53 @@ std::uint32_t set_lock_give_up_milliseconds(std::uint32_t milliseconds);
 // the n-th write to a container from now on (after writing the first half
 // of its bytes); 0 turns it off.
 void kill_at_container_write(long n);
+
+// How long a taker waits for a lock held by a live program before it gives
+// up and the container is closed (its state lock_failed): 30 seconds unless
+// set; 0 waits without end. Returns the previous value.
+std::uint32_t set_lock_wait_limit_milliseconds(std::uint32_t milliseconds);
+std::uint32_t lock_wait_limit_milliseconds();
+
+// The owner that a lock file names. The file holds the 4-byte token, which
+// is all that other programs read, and behind it the owner's process id and
+// machine as text, so that a lock left by a program that died can be told
+// from a live one and broken by the next taker on that machine.
+struct LockOwner {
+    bool present { false }; // the lock file exists
+    bool complete { false }; // it holds a whole token
+    std::uint32_t token { 0 };
+    long pid { 0 }; // 0: the file names no process
+    std::string host;
+    bool on_this_host { false };
+    bool running { true }; // false only for a process of this machine that has ended
+};
+LockOwner read_lock_owner(const char *native_path);
+std::string describe(const LockOwner &owner);
+
+// How a container is opened: to read and change it, or to read it only
+// (then nothing is ever written to the file, not even the map that a scan
+// of its slots rebuilds).
+enum class ContainerAccess { read_write, read_only };
+
+// What became of the opening, and whether the container may be changed.
+enum class ContainerState {
+    open, // whole and valid
+    damaged, // open for reading what is left, but never written: cut short
+    no_file, // no such file, or it could not be opened or created
+    not_a_container, // the file does not begin with a container header
+    newer_version, // a container of a later version
+    needs_password, // the password given does not match
+    lock_failed, // the lock could not be taken in the time allowed
+};
+const char *describe(ContainerState state);
 } // namespace koz
 
 class TRESOURCEFILE : public TKOZLIBCLASS {
 public:
     TRESOURCEFILE(const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode, long position, const char *password);
+    // Our own form, with the access asked for.
+    TRESOURCEFILE(
+        const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode, long position, const char *password, koz::ContainerAccess access);
     ~TRESOURCEFILE() override;
     TRESOURCEFILE(const TRESOURCEFILE &) = delete;
     TRESOURCEFILE &operator=(const TRESOURCEFILE &) = delete;
@@ -140,6 +191,17 @@ public:
     long lookup_list_distance(const char *type, long id);
     // The map as last read or written, and the map that a scan of the slots
     // gives now (the file is not changed), for consistency checks.
+    koz::ContainerState state() const { return m_state; }
+    // For a damaged container, what is wrong with it ("" otherwise).
+    const std::string &damage() const { return m_damage; }
+    // Rebuilds a damaged container from what a scan of its slots finds and
+    // writes it whole again (the explicit repair); false if it cannot be
+    // written.
+    bool repair();
+    // Called during compaction with the bytes moved so far and in all.
+    void set_progress(std::function<void(std::uint64_t done, std::uint64_t total)> progress) { m_progress = std::move(progress); }
+    // Why the last change that failed failed, in words for a message.
+    std::string last_failure() const;
     std::vector<koz::MapEntry> map_entries();
     std::vector<koz::MapEntry> scanned_entries();
 
@@ -160,6 +222,7 @@ private:
         std::int64_t entry; // index into the map; -1 once the entry has moved to the end of the list
     };
 
+    void open_container(const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode, long position, const char *password);
     void SECURE(const char *name, TPATH *path, TDISK *disk);
     void CHECKRESOURCEMAP();
     void BUILDRESOURCEMAP();
@@ -172,17 +235,24 @@ private:
     // reads and writes (the file object would otherwise open and close it
     // around each one) and close it again at the end, unless it was already
     // held open; they nest.
+    // The outermost operation also holds the operating-system lock on the
+    // container file (exclusive, or shared for a container opened to read
+    // only), so that programs on this machine see each other's changes
+    // whole.
     class Operation {
     public:
         explicit Operation(TRESOURCEFILE &file)
             : m_file(file)
         {
-            ++m_file.m_operation_depth;
+            if (m_file.m_operation_depth++ == 0)
+                m_file.take_os_lock();
         }
         ~Operation()
         {
-            if (--m_file.m_operation_depth == 0)
+            if (--m_file.m_operation_depth == 0) {
                 m_file.end_io();
+                m_file.release_os_lock();
+            }
         }
         Operation(const Operation &) = delete;
         Operation &operator=(const Operation &) = delete;
@@ -190,7 +260,25 @@ private:
     private:
         TRESOURCEFILE &m_file;
     };
+    // The steps every public operation begins with: the container open (and
+    // writable where the operation changes it), its file held for the whole
+    // operation, the map checked against the file and, for a change, the
+    // preloads dropped. find() then gives the resource's map entry.
+    enum class Need { open, writable };
+    class Access {
+    public:
+        Access(TRESOURCEFILE &file, Need need);
+        bool ready() const { return m_operation.has_value(); }
+        // The index of (type, id) in the map, or -1 (also when not ready).
+        long find(const char *type, long id);
+
+    private:
+        TRESOURCEFILE &m_file;
+        std::optional<Operation> m_operation;
+    };
     bool writable() const;
+    void take_os_lock();
+    void release_os_lock();
     void begin_io();
     void end_io();
     bool seek(std::uint64_t offset);
@@ -222,9 +310,11 @@ private:
         std::optional<koz::MapEntry> &remainder);
     bool preload_find(const koz::TypeName &type, std::int32_t id, long &at, long &length) const;
     bool lock_wait(const char *lock_name, TPATH *path, TDISK *disk);
+    bool break_stale_lock(const std::string &native_path);
+    void give_back_space(std::uint64_t length_before);
     static std::int32_t now();
 
-    TFILE *m_file { nullptr };
+    std::unique_ptr<TFILE> m_file;
     std::int32_t m_base { 0 };
     TRESOURCEFILEHEADER m_header;
     std::uint16_t m_needs_password { 0 };
@@ -235,12 +325,23 @@ private:
     std::vector<QuickEntry> m_lookup_list;
     std::int32_t m_map_time { 0 };
     std::uint16_t m_updating { 1 };
-    TFILE *m_lock_file { nullptr };
+    std::unique_ptr<TFILE> m_lock_file;
     std::int32_t m_lock_count { 0 };
     std::int32_t m_room_to_grow { 0 };
     std::uint16_t m_pending_compression { 0 };
 
     // Our own state.
+    koz::ContainerAccess m_access { koz::ContainerAccess::read_write };
+    koz::ContainerState m_state { koz::ContainerState::no_file };
+    std::string m_damage; // why a damaged container may not be changed
+    std::function<void(std::uint64_t, std::uint64_t)> m_progress;
+    int m_write_error { 0 }; // errno of the first failed write of the change under way
+    std::uint64_t m_map_end { 0 }; // where the stored map last written ends
+    std::vector<std::uint32_t> m_unwritten_frees; // duplicate slots freed in the map only
+    std::shared_ptr<koz::FileLock> m_os_lock; // shared with the process's other objects on the file
+    bool m_os_locked { false }; // held for the operation under way
+    bool m_os_lock_failed { false }; // the operation under way could not have it
+    int m_secure_depth { 0 }; // SECURE calls holding it
     std::unordered_map<Key, std::size_t, KeyHash> m_lookup_index; // key -> place in the lookup list
     bool m_quick_map_built { false };
     koz::FileSignature m_signature;

@@ -1,5 +1,6 @@
 #include "resource/resource_format.h"
 
+#include "kozsys1/core/ascii.h"
 #include "kozsys1/core/byte_order.h"
 #include "kozsys1/memory/memblock.h"
 
@@ -21,8 +22,6 @@ void get_text(const std::uint8_t *at, char *text, std::size_t field)
     std::memcpy(text, at, field);
     text[field - 1] = 0;
 }
-
-bool is_letter(std::uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 } // namespace
 
@@ -86,7 +85,7 @@ std::uint64_t TypeName::folded() const
 bool TypeName::letters_only() const
 {
     for (char c : bytes)
-        if (c != 0 && !is_letter(static_cast<std::uint8_t>(c)))
+        if (c != 0 && !is_ascii_letter(static_cast<std::uint8_t>(c)))
             return false;
     return true;
 }
@@ -102,8 +101,7 @@ void encode_record(const ResourceRecord &record, std::uint8_t *out)
     store_le32(out + 4, record.capacity);
     std::memcpy(out + 8, record.type.bytes, 8);
     store_le32(out + 16, static_cast<std::uint32_t>(record.id));
-    out[20] = static_cast<std::uint8_t>(record.compression);
-    out[21] = static_cast<std::uint8_t>(record.compression >> 8);
+    store_le16(out + 20, record.compression);
     store_le32(out + 22, static_cast<std::uint32_t>(record.time));
     std::memcpy(out + 26, record.reserved, 5);
     out[31] = record.text_flag;
@@ -115,7 +113,7 @@ void decode_record(const std::uint8_t *in, ResourceRecord &record)
     record.capacity = le32(in + 4);
     std::memcpy(record.type.bytes, in + 8, 8);
     record.id = static_cast<std::int32_t>(le32(in + 16));
-    record.compression = static_cast<std::uint16_t>(in[20] | (in[21] << 8));
+    record.compression = le16(in + 20);
     record.time = static_cast<std::int32_t>(le32(in + 22));
     std::memcpy(record.reserved, in + 26, 5);
     record.text_flag = in[31];

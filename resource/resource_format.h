@@ -31,7 +31,14 @@
 #include <string>
 #include <vector>
 
-// The 256-byte header at the start of a container, in host byte order.
+// The 256-byte header at the start of a container: the fields at their
+// offsets on disk, without padding, so that the struct's bytes on a
+// little-endian machine are the header's bytes in the file. The library
+// itself still reads and writes the header field by field (encode_header,
+// decode_header), which works on any machine. The numbers are unaligned:
+// copy them out (std::int32_t slots = header.number_of_slots;) rather than
+// binding a reference or a pointer to them.
+#pragma pack(push, 1)
 struct TRESOURCEFILEHEADER : TKOZLIBSTRUCT {
     char signature[2] { 'R', 'S' };
     std::int32_t version { 512 };
@@ -49,6 +56,23 @@ struct TRESOURCEFILEHEADER : TKOZLIBSTRUCT {
     char password[32] {};
     std::uint8_t reserved_166[90] {};
 };
+#pragma pack(pop)
+
+static_assert(sizeof(TRESOURCEFILEHEADER) == 256, "the header is 256 bytes on disk");
+static_assert(offsetof(TRESOURCEFILEHEADER, version) == 2);
+static_assert(offsetof(TRESOURCEFILEHEADER, map_offset) == 6);
+static_assert(offsetof(TRESOURCEFILEHEADER, number_of_types) == 10);
+static_assert(offsetof(TRESOURCEFILEHEADER, reserved_14) == 14);
+static_assert(offsetof(TRESOURCEFILEHEADER, number_of_slots) == 18);
+static_assert(offsetof(TRESOURCEFILEHEADER, reserved_22) == 22);
+static_assert(offsetof(TRESOURCEFILEHEADER, text1) == 26);
+static_assert(offsetof(TRESOURCEFILEHEADER, text2) == 58);
+static_assert(offsetof(TRESOURCEFILEHEADER, text3) == 90);
+static_assert(offsetof(TRESOURCEFILEHEADER, creation_time) == 122);
+static_assert(offsetof(TRESOURCEFILEHEADER, modification_time) == 126);
+static_assert(offsetof(TRESOURCEFILEHEADER, container_length) == 130);
+static_assert(offsetof(TRESOURCEFILEHEADER, password) == 134);
+static_assert(offsetof(TRESOURCEFILEHEADER, reserved_166) == 166);
 
 namespace koz {
 

@@ -97,7 +97,8 @@ TBOOLEAN TFILE::OPEN()
     if (m_name[0] == '\0' || !mount())
         return 0;
     std::string host = koz::host_path(m_name);
-    koz::FileHandle handle = koz::open_file(host, koz::OpenAccess::read_write);
+    // A file the object may only read is opened for reading only.
+    koz::FileHandle handle = m_access == FILEREADONLY ? koz::no_file : koz::open_file(host, koz::OpenAccess::read_write);
     if (handle == koz::no_file) {
         handle = koz::open_file(host, koz::OpenAccess::read_only);
         if (handle == koz::no_file)

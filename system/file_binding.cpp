@@ -1,4 +1,5 @@
 // Binding a file onto the end of a program, and finding it there again.
+#include "kozsys1/core/byte_order.h"
 #include "kozsys1/platform/dos_name.h"
 #include "kozsys1/platform/drives.h"
 #include "system/disk.h"
@@ -14,14 +15,6 @@ namespace {
 constexpr std::size_t bind_piece = 65536;
 constexpr std::int64_t icon_image_size = 744;
 constexpr std::uint16_t icon_type = 0x8003;
-
-std::uint32_t read_le(const unsigned char *bytes, int width)
-{
-    std::uint32_t value = 0;
-    for (int i = width - 1; i >= 0; --i)
-        value = (value << 8) | bytes[i];
-    return value;
-}
 
 std::string file_part(const char *name)
 {
@@ -70,7 +63,7 @@ long TFILE::GETPOSINTOEXECUTABLE()
                 == 0);
     unsigned char trailer[6] {};
     if (is_program && m_length >= 6 && koz::read_at(m_handle, m_length - 6, trailer, 6) == 6 && trailer[0] == 'J' && trailer[1] == 'M') {
-        std::uint32_t offset = read_le(trailer + 2, 4);
+        std::uint32_t offset = koz::le32(trailer + 2);
         // The bound data begins behind the program: an offset beyond the
         // bytes in front of the trailer cannot be one.
         if (offset <= static_cast<std::uint32_t>(m_length - 6))
@@ -112,8 +105,7 @@ TBOOLEAN TFILE::BINDWITHEXECUTABLE(const char *exe, TPATH *exepath, TDISK *exedi
         && append_file(m_handle, m_length, out.m_handle, offset, buffer);
     if (ok) {
         unsigned char trailer[6] = { 'J', 'M' };
-        for (int i = 0; i < 4; ++i)
-            trailer[2 + i] = static_cast<unsigned char>(static_cast<std::uint32_t>(exe_length) >> (8 * i));
+        koz::store_le32(trailer + 2, static_cast<std::uint32_t>(exe_length));
         ok = koz::write_at(out.m_handle, offset, trailer, sizeof trailer);
     }
     if (secured_here)
@@ -136,17 +128,17 @@ void TFILE::replace_icon(TFILE &output, std::int32_t exe_length, const char *ico
         return at >= 0 && at + count <= exe_length && koz::read_at(output.m_handle, at, bytes, static_cast<std::size_t>(count)) == count;
     };
     unsigned char header[64] {};
-    if (!read(0, header, 64) || header[0] != 'M' || header[1] != 'Z' || read_le(header + 24, 2) < 64)
+    if (!read(0, header, 64) || header[0] != 'M' || header[1] != 'Z' || koz::le16(header + 24) < 64)
         return;
-    std::int64_t new_header = read_le(header + 60, 2);
+    std::int64_t new_header = koz::le16(header + 60);
     unsigned char segmented[64] {};
     if (!read(new_header, segmented, 64) || segmented[0] != 'N' || segmented[1] != 'E')
         return;
-    std::int64_t table = new_header + read_le(segmented + 36, 2);
+    std::int64_t table = new_header + koz::le16(segmented + 36);
     unsigned char shift_bytes[2] {};
     if (!read(table, shift_bytes, 2))
         return;
-    std::uint32_t shift = read_le(shift_bytes, 2);
+    std::uint32_t shift = koz::le16(shift_bytes);
     if (shift > 16)
         return;
     std::int64_t icon_at = -1;
@@ -154,15 +146,15 @@ void TFILE::replace_icon(TFILE &output, std::int32_t exe_length, const char *ico
         unsigned char record[8] {};
         if (!read(at, record, 8))
             return;
-        std::uint32_t type = read_le(record, 2);
-        std::uint32_t count = read_le(record + 2, 2);
+        std::uint32_t type = koz::le16(record);
+        std::uint32_t count = koz::le16(record + 2);
         if (type == 0)
             return;
         if (type == icon_type) {
             unsigned char entry[12] {};
             if (count == 0 || !read(at + 8, entry, 12))
                 return;
-            icon_at = static_cast<std::int64_t>(read_le(entry, 2)) << shift;
+            icon_at = static_cast<std::int64_t>(koz::le16(entry)) << shift;
             break;
         }
         at += 8 + 12 * static_cast<std::int64_t>(count);
@@ -173,10 +165,10 @@ void TFILE::replace_icon(TFILE &output, std::int32_t exe_length, const char *ico
     if (!picture.OPENED())
         return;
     char directory[64] {};
-    if (!picture.READ(directory, 64) || read_le(reinterpret_cast<unsigned char *>(directory) + 14, 4) != icon_image_size)
+    if (!picture.READ(directory, 64) || koz::le32(reinterpret_cast<unsigned char *>(directory) + 14) != icon_image_size)
         return;
     char image[icon_image_size] {};
-    std::uint32_t image_at = read_le(reinterpret_cast<unsigned char *>(directory) + 18, 4);
+    std::uint32_t image_at = koz::le32(reinterpret_cast<unsigned char *>(directory) + 18);
     if (image_at > 0x7FFFFFFFU || !picture.SETFILEPOS(static_cast<long>(image_at), FROMSTART)
         || picture.GETFILEPOS() != static_cast<long>(image_at) || !picture.READ(image, icon_image_size))
         return;

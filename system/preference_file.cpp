@@ -3,6 +3,7 @@
 #include "kozsys1/memory/system_status.h"
 #include "kozsys1/platform/dos_name.h"
 #include "kozsys1/platform/drives.h"
+#include "kozsys1/platform/file_state.h"
 #include "system/disk.h"
 #include "system/path.h"
 #include "system/profile.h"
@@ -94,6 +95,8 @@ void TPREFERENCEFILE::PUTARRAYSTRING(const char *key, short index, const char *v
         return;
     std::string item = item_key(key, index);
     std::string host = koz::host_path(m_file);
+    // The count and the item change together, under one lock.
+    const koz::FolderLock lock(host);
     char present[10] = "";
     koz::read_profile_string(host, section, item, missing_marker, present, sizeof present);
     bool missing = std::strcmp(present, missing_marker) == 0;

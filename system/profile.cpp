@@ -2,6 +2,7 @@
 
 #include "kozsys1/platform/dos_name.h"
 #include "kozsys1/platform/file_io.h"
+#include "kozsys1/platform/file_state.h"
 
 #include <cstdint>
 #include <cstring>
@@ -237,6 +238,10 @@ long read_profile_int(const std::string &host, std::string_view section, std::st
 
 bool write_profile_string(const std::string &host, std::string_view section, std::string_view key, const char *value)
 {
+    // Programs on this machine change the file one at a time: each reads
+    // it, changes it and renames the new text over it under the lock, so
+    // that none writes back a text read before another's change.
+    const FolderLock lock(host);
     std::string text;
     bool exists = read_whole_file(host, text);
     if (!exists && path_exists(host))

@@ -17,7 +17,10 @@
 // A key that cannot be written as such a line (empty, holding '=', CR or
 // LF, or beginning with '[', ';' or '#') is not written, and CR and LF in a
 // value become spaces, so that no value can add lines or sections of its
-// own. Each change of the file is atomic (see replace_file_atomically).
+// own. Each change of the file is atomic (see replace_file_atomically),
+// made under an operating-system lock on the file's folder so that programs
+// on one machine never lose each other's changes; a change that cannot be
+// written returns false and leaves the old file as it was.
 #pragma once
 
 #include <string>

@@ -1,12 +1,17 @@
 #include "kozsys1/platform/file_state.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <random>
 #include <string>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <thread>
@@ -85,6 +90,61 @@ std::uint32_t random_nonzero_u32()
 
 long process_id() { return static_cast<long>(getpid()); }
 
+std::string host_name()
+{
+    char name[256] {};
+    if (gethostname(name, sizeof name - 1) != 0)
+        return "localhost";
+    return name;
+}
+
+bool process_running(long pid)
+{
+    if (pid <= 0)
+        return true;
+    return kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+int remove_dead_leftovers(const char *native_path)
+{
+    if (native_path == nullptr)
+        return 0;
+    const std::string path = native_path;
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string stem = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+    DIR *dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return 0;
+    int removed = 0;
+    const auto now = std::chrono::system_clock::now();
+    while (const dirent *entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0)
+            continue;
+        // <name>.<pid>.<8 hex digits>
+        const std::string rest = name.substr(stem.size());
+        const std::size_t dot = rest.find('.');
+        if (dot == 0 || dot == std::string::npos || rest.size() - dot - 1 != 8 || rest.find_first_not_of("0123456789") != dot
+            || rest.find_first_not_of("0123456789abcdef", dot + 1) != std::string::npos)
+            continue;
+        const long pid = std::strtol(rest.substr(0, dot).c_str(), nullptr, 10);
+        std::string full = folder;
+        full += '/';
+        full += name;
+        struct stat info { };
+        if (process_running(pid) || stat(full.c_str(), &info) != 0)
+            continue;
+        const auto modified = std::chrono::system_clock::from_time_t(info.st_mtime);
+        if (now - modified < std::chrono::seconds(60))
+            continue;
+        if (unlink(full.c_str()) == 0)
+            ++removed;
+    }
+    closedir(dir);
+    return removed;
+}
+
 void kill_this_process()
 {
     raise(SIGKILL);
@@ -92,5 +152,128 @@ void kill_this_process()
 }
 
 void sleep_milliseconds(unsigned milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+namespace {
+
+struct HeldFolder {
+    int fd { -1 };
+    int depth { 0 };
+};
+
+std::map<std::string, HeldFolder> &held_folders()
+{
+    static std::map<std::string, HeldFolder> folders;
+    return folders;
+}
+
+std::string folder_of(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
+
+FolderLock::FolderLock(const std::string &native_path)
+{
+    const std::string folder = folder_of(native_path);
+    HeldFolder &held = held_folders()[folder];
+    if (held.depth == 0) {
+        held.fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (held.fd < 0)
+            return;
+        while (flock(held.fd, LOCK_EX) != 0 && errno == EINTR) { }
+    }
+    ++held.depth;
+    m_folder = folder;
+}
+
+FolderLock::~FolderLock()
+{
+    if (m_folder.empty())
+        return;
+    HeldFolder &held = held_folders()[m_folder];
+    if (--held.depth == 0) {
+        close(held.fd); // which releases the lock
+        held.fd = -1;
+    }
+}
+
+namespace {
+
+std::map<std::pair<std::uint64_t, std::uint64_t>, std::weak_ptr<FileLock>> &file_locks()
+{
+    static std::map<std::pair<std::uint64_t, std::uint64_t>, std::weak_ptr<FileLock>> locks;
+    return locks;
+}
+
+} // namespace
+
+std::shared_ptr<FileLock> FileLock::for_file(const char *native_path)
+{
+    if (native_path == nullptr || native_path[0] == 0)
+        return nullptr;
+    const int fd = open(native_path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info { };
+    if (fstat(fd, &info) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    const auto key = std::make_pair(static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino));
+    if (auto held = file_locks()[key].lock()) {
+        close(fd);
+        return held;
+    }
+    std::shared_ptr<FileLock> made(new FileLock(fd, key.first, key.second));
+    file_locks()[key] = made;
+    return made;
+}
+
+FileLock::FileLock(int fd, std::uint64_t device, std::uint64_t inode)
+    : m_fd(fd)
+    , m_device(device)
+    , m_inode(inode)
+{
+}
+
+FileLock::~FileLock()
+{
+    close(m_fd);
+    const auto found = file_locks().find({ m_device, m_inode });
+    if (found != file_locks().end() && found->second.expired())
+        file_locks().erase(found);
+}
+
+bool FileLock::lock(Mode mode, std::uint32_t limit_ms)
+{
+    if (m_depth > 0 && (m_mode == Mode::exclusive || mode == Mode::shared)) {
+        ++m_depth;
+        return true;
+    }
+    const int operation = mode == Mode::exclusive ? LOCK_EX : LOCK_SH;
+    const auto start = std::chrono::steady_clock::now();
+    unsigned pause_us = 50;
+    while (flock(m_fd, operation | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        if (limit_ms != 0 && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(limit_ms))
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(pause_us));
+        pause_us = std::min(pause_us * 2, 2000U);
+    }
+    m_mode = mode;
+    ++m_depth;
+    return true;
+}
+
+void FileLock::unlock()
+{
+    if (m_depth > 0 && --m_depth == 0)
+        flock(m_fd, LOCK_UN);
+}
 
 } // namespace koz

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 namespace koz {
 
@@ -40,7 +42,68 @@ void sleep_milliseconds(unsigned milliseconds);
 // The running process's id, which changes in a child made by fork.
 long process_id();
 
+// This machine's name, as other programs sharing a folder see it.
+std::string host_name();
+
+// Whether a process of this machine with that id runs (true when it cannot
+// be told, so that a lock of a live owner is never broken).
+bool process_running(long pid);
+
+// Removes the temporary files that create_file_with_content leaves beside
+// native_path when its program is killed: those of processes that no longer
+// run, untouched for a minute (a program on another machine sharing the
+// folder may have the same process id, and is done with its file well
+// within that time). Returns how many were removed.
+int remove_dead_leftovers(const char *native_path);
+
 // Ends the process at once, as a crash or a power cut would (SIGKILL).
 [[noreturn]] void kill_this_process();
+
+// An operating-system lock (flock) on the folder that holds native_path,
+// held while the object lives, for read-change-replace steps of programs
+// on this machine (files replaced by renaming cannot carry the lock
+// themselves). Within one process the lock is taken once and nests.
+// A folder that cannot be opened gives no lock (held() is false).
+class FolderLock {
+public:
+    explicit FolderLock(const std::string &native_path);
+    ~FolderLock();
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+    bool held() const { return !m_folder.empty(); }
+
+private:
+    std::string m_folder;
+};
+
+// An operating-system lock (flock) on one file, shared by every object of
+// this process that names the same file (as record locks are, but without
+// their loss when any descriptor of the file is closed), so that two
+// objects of one program never wait for each other. Programs on this
+// machine exclude each other through it on every kind of drive; it nests.
+class FileLock {
+public:
+    enum class Mode { shared, exclusive };
+    // The lock of the file at native_path (by its device and inode); null
+    // when the file cannot be opened.
+    static std::shared_ptr<FileLock> for_file(const char *native_path);
+    ~FileLock();
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+
+    // Waits up to limit_ms (0: without end) for the lock; false if it could
+    // not be had in that time. A shared lock held is made exclusive when
+    // asked for.
+    bool lock(Mode mode, std::uint32_t limit_ms);
+    void unlock();
+
+private:
+    FileLock(int fd, std::uint64_t device, std::uint64_t inode);
+    int m_fd;
+    std::uint64_t m_device;
+    std::uint64_t m_inode;
+    int m_depth { 0 };
+    Mode m_mode { Mode::shared };
+};
 
 } // namespace koz

@@ -172,7 +172,16 @@ TEST(Compression, MethodZeroAndUnknownMethods)
     EXPECT_EQ(bytes_of(block), data) << "method 0 adds no header";
     EXPECT_FALSE(compression.DECOMPRESSMEMBLOCK(block)) << "a block without the signature is refused";
     EXPECT_FALSE(compression.COMPRESSMEMBLOCK(block, static_cast<TCOMPRESSIONTYPE>(3)));
-    EXPECT_EQ(bytes_of(block), data);
+    EXPECT_EQ(bytes_of(block), data) << "a long block with an unknown method is refused and kept";
+
+    // A short block is stored whatever the method, an unknown one too.
+    const Bytes short_data(1023, 'q');
+    TMEMBLOCK small = block_of(short_data);
+    ASSERT_TRUE(compression.COMPRESSMEMBLOCK(small, static_cast<TCOMPRESSIONTYPE>(7)));
+    ASSERT_EQ(small.GETMEMLENGTH(), 1023 + 12);
+    EXPECT_EQ(bytes_of(small)[2], 1) << "stored";
+    ASSERT_TRUE(compression.DECOMPRESSMEMBLOCK(small));
+    EXPECT_EQ(bytes_of(small), short_data);
 
     TMEMBLOCK unknown = block_of({ 'C', 'P', 3, 0, 0, 0, 0, 0, 0, 0, 0, 0 });
     EXPECT_FALSE(compression.DECOMPRESSMEMBLOCK(unknown));
@@ -283,8 +292,9 @@ TEST(Compression, StringOfTheCodeBeingDefined)
     std::uint8_t room[64];
     auto encode_tables = std::make_unique<koz::Lzw12EncodeTables>();
     auto decode_tables = std::make_unique<koz::Lzw12DecodeTables>();
-    const auto n = koz::lzw12_encode(reinterpret_cast<const std::uint8_t *>("aaa"), 3, room, sizeof room, *encode_tables);
-    ASSERT_EQ(n, 5);
+    const auto encoded = koz::lzw12_encode(reinterpret_cast<const std::uint8_t *>("aaa"), 3, room, sizeof room, *encode_tables);
+    ASSERT_EQ(encoded.result, koz::Lzw12EncodeResult::ok);
+    ASSERT_EQ(encoded.code_bytes, 5u);
     EXPECT_EQ(Bytes(room, room + 5), (Bytes { 0x06, 0x11, 0x01, 0x10, 0x00 }));
     std::uint8_t out[3];
     EXPECT_EQ(koz::lzw12_decode(room, 5, out, 3, *decode_tables), koz::Lzw12Status::ok);

@@ -15,8 +15,10 @@ namespace {
 
 using Contents = std::map<std::pair<std::string, long>, std::string>;
 
-// The fixed mix of changes: adds, replacements in place and by larger
-// resources, removals, resizes, compression changes and compactions.
+// The fixed mix of changes, every kind of change in turn: adds, replacements
+// in place by the same size and by smaller ones, by larger resources,
+// removals, resizes both ways, renames, new ids by index, writes inside a
+// resource, compression changes and compactions.
 void run_mix(TRESOURCEFILE &file, int step)
 {
     std::mt19937 random(static_cast<unsigned>(1000 + step));
@@ -27,17 +29,43 @@ void run_mix(TRESOURCEFILE &file, int step)
     std::string bytes(size, static_cast<char>('a' + step % 26));
     for (std::size_t i = 0; i < size; i += 7)
         bytes[i] = static_cast<char>('0' + (step + static_cast<int>(i)) % 10);
-    switch (step % 9) {
+    switch (step % 13) {
     case 0:
-    case 1:
-    case 2: ContainerTest::add(file, type, id, bytes); break;
+    case 1: ContainerTest::add(file, type, id, bytes); break;
+    case 2: {
+        // The same size again, in place.
+        const long present = file.GETRESOURCESIZE(type, id);
+        if (present > 0 && file.GETRESOURCECOMPRESSION(type, id) == COMPRESSIONNONE)
+            ContainerTest::add(file, type, id, std::string(static_cast<std::size_t>(present), static_cast<char>('A' + step % 26)));
+        else
+            ContainerTest::add(file, type, id, bytes);
+        break;
+    }
     case 3: ContainerTest::add(file, type, id, bytes + bytes + bytes + bytes, COMPRESSIONLZW12); break;
     case 4: file.REMOVERESOURCEBLOCK(type, id); break;
     case 5: file.SETRESOURCESIZE(static_cast<long>(size) * 2, "PICT", static_cast<long>(random() % 6)); break;
     case 6: file.SETRESOURCESIZE(static_cast<long>(size / 4), "TEXT", static_cast<long>(random() % 6)); break;
     case 7: file.COMPACTRESOURCEFILE(static_cast<long>(random() % 40)); break;
-    default: ContainerTest::add(file, type, id, bytes.substr(0, size / 3)); break;
+    case 8: ContainerTest::add(file, type, id, bytes.substr(0, size / 3)); break;
+    case 9: file.REIDENTIFYRESOURCE(type, id, types[(step + 1) % 3], static_cast<long>(random() % 6)); break;
+    case 10: file.SETRESOURCEINFO(type, 1, static_cast<long>(random() % 6)); break;
+    case 11: {
+        TMEMBLOCK block = ContainerTest::block_of(bytes.substr(0, 40));
+        file.WRITETORESOURCE(block, type, id, 3);
+        break;
     }
+    default: file.RESOURCECOMPRESSION(type, id, id % 2 == 0 ? COMPRESSIONLZW12 : COMPRESSIONNONE); break;
+    }
+}
+
+// Used slots per resource; more than one is a duplicate.
+std::map<std::pair<std::uint64_t, std::int32_t>, int> slots_per_resource(const std::vector<koz::MapEntry> &entries)
+{
+    std::map<std::pair<std::uint64_t, std::int32_t>, int> count;
+    for (const koz::MapEntry &e : entries)
+        if (!e.record.is_free())
+            ++count[{ e.record.type.folded(), e.record.id }];
+    return count;
 }
 
 Contents contents_of(TRESOURCEFILE &file)
@@ -53,10 +81,14 @@ Contents contents_of(TRESOURCEFILE &file)
     return all;
 }
 
-constexpr int steps = 30;
+constexpr int steps = 39;
 
 class Reliability : public ContainerTest { };
 
+// A writer killed at each write of the mix in turn, on a fixed and on a
+// network drive: the next opener finds every finished change, the one in
+// flight old or new and whole, one slot per resource, and a removal then
+// removes a resource for good.
 TEST_F(Reliability, AKilledWriterLeavesEveryFinishedChangeAndTheOneInFlightWhole)
 {
     // The states after each step, from a run that is not interrupted.
@@ -69,115 +101,162 @@ TEST_F(Reliability, AKilledWriterLeavesEveryFinishedChangeAndTheOneInFlightWhole
             states.push_back(contents_of(*file));
         }
     }
-    int trials = 0;
-    int kill_point = 1;
-    bool finished = false;
-    while (!finished && trials < 500) {
-        std::filesystem::remove(host("CRASH.RES"));
-        int report[2];
-        ASSERT_EQ(pipe(report), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(report[0]);
-            auto file = open("CRASH.RES");
-            koz::kill_at_container_write(kill_point);
-            for (int step = 0; step < steps; ++step) {
-                run_mix(*file, step);
-                const char done = 1;
-                if (write(report[1], &done, 1) != 1)
-                    _exit(3);
-            }
-            _exit(0);
-        }
-        close(report[1]);
-        int completed = 0;
-        char byte;
-        while (read(report[0], &byte, 1) == 1)
-            ++completed;
-        close(report[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        finished = WIFEXITED(status);
-        if (finished) {
-            ASSERT_EQ(WEXITSTATUS(status), 0);
-            ASSERT_EQ(completed, steps);
-        } else {
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-        }
-        ++trials;
-        SCOPED_TRACE("killed at write " + std::to_string(kill_point) + " after " + std::to_string(completed) + " steps");
-
-        auto file = open("CRASH.RES");
-        ASSERT_TRUE(file->RESOURCEFILEISOPEN());
-        auto check = [&](const char *when) {
-            SCOPED_TRACE(when);
-            const Contents &before = states[static_cast<std::size_t>(completed)];
-            const Contents &after = states[static_cast<std::size_t>(std::min(completed + 1, steps))];
-            const Contents now = contents_of(*file);
-            for (const auto &[key, value] : now) {
-                const auto b = before.find(key);
-                const auto a = after.find(key);
-                EXPECT_TRUE((b != before.end() && b->second == value) || (a != after.end() && a->second == value))
-                    << key.first << " " << key.second << " holds neither its old nor its new content: " << value.size() << " bytes ["
-                    << value.substr(0, 20) << "] old " << (b != before.end() ? b->second.substr(0, 20) : "-") << " new "
-                    << (a != after.end() ? a->second.substr(0, 20) : "-");
-            }
-            for (const auto &[key, value] : before) {
-                const auto a = after.find(key);
-                if (a != after.end() && a->second == value) {
-                    EXPECT_TRUE(now.count(key)) << key.first << " " << key.second << " was lost";
+    int total_kills = 0;
+    for (const char *kind : { ":fixed", ":network" }) {
+        SCOPED_TRACE(kind);
+        map_drives("T=" + m_root.string() + kind);
+        int trials = 0;
+        int kill_point = 1;
+        bool finished = false;
+        while (!finished && trials < 800) {
+            std::filesystem::remove(host("CRASH.RES"));
+            int report[2];
+            ASSERT_EQ(pipe(report), 0);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(report[0]);
+                auto file = open("CRASH.RES");
+                koz::kill_at_container_write(kill_point);
+                for (int step = 0; step < steps; ++step) {
+                    run_mix(*file, step);
+                    const char done = 1;
+                    if (write(report[1], &done, 1) != 1)
+                        _exit(3);
                 }
+                _exit(0);
             }
-        };
-        check("as opened");
-        file->REBUILDRESOURCEMAP();
-        check("after rebuilding the map");
-        EXPECT_TRUE(koz::compare_maps(file->map_entries(), file->scanned_entries()).empty());
-        if (HasFailure())
-            return;
-        ++kill_point;
+            close(report[1]);
+            int completed = 0;
+            char byte;
+            while (read(report[0], &byte, 1) == 1)
+                ++completed;
+            close(report[0]);
+            int status = 0;
+            waitpid(child, &status, 0);
+            finished = WIFEXITED(status);
+            if (finished) {
+                ASSERT_EQ(WEXITSTATUS(status), 0);
+                ASSERT_EQ(completed, steps);
+            } else {
+                ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            }
+            ++trials;
+            SCOPED_TRACE("killed at write " + std::to_string(kill_point) + " after " + std::to_string(completed) + " steps");
+
+            {
+                // A reader that may not write sees one version of each.
+                TPATH path("T:\\");
+                TDISK disk("T:");
+                TRESOURCEFILE reader("CRASH.RES", &path, &disk, OPENEXISTING, 0, nullptr, koz::ContainerAccess::read_only);
+                for (const auto &[key, count] : slots_per_resource(reader.map_entries()))
+                    EXPECT_EQ(count, 1) << "a reader sees " << count << " versions of id " << key.second;
+            }
+            auto file = open("CRASH.RES");
+            ASSERT_TRUE(file->RESOURCEFILEISOPEN());
+            auto check = [&](const char *when) {
+                SCOPED_TRACE(when);
+                const Contents &before = states[static_cast<std::size_t>(completed)];
+                const Contents &after = states[static_cast<std::size_t>(std::min(completed + 1, steps))];
+                const Contents now = contents_of(*file);
+                for (const auto &[key, value] : now) {
+                    const auto b = before.find(key);
+                    const auto a = after.find(key);
+                    EXPECT_TRUE((b != before.end() && b->second == value) || (a != after.end() && a->second == value))
+                        << key.first << " " << key.second << " holds neither its old nor its new content: " << value.size() << " bytes ["
+                        << value.substr(0, 20) << "] old " << (b != before.end() ? b->second.substr(0, 20) : "-") << " new "
+                        << (a != after.end() ? a->second.substr(0, 20) : "-");
+                }
+                for (const auto &[key, value] : before) {
+                    const auto a = after.find(key);
+                    if (a != after.end() && a->second == value) {
+                        EXPECT_TRUE(now.count(key)) << key.first << " " << key.second << " was lost";
+                    }
+                }
+                for (const auto &[key, count] : slots_per_resource(file->map_entries()))
+                    EXPECT_EQ(count, 1) << "versions in the map of id " << key.second;
+            };
+            check("as opened");
+            // A program that mends the container holds its lock (on a
+            // network drive a reader alone never writes).
+            file->SECURE();
+            file->REBUILDRESOURCEMAP();
+            check("after rebuilding the map");
+            EXPECT_TRUE(koz::compare_maps(file->map_entries(), file->scanned_entries()).empty());
+            for (const auto &[key, count] : slots_per_resource(file->scanned_entries()))
+                EXPECT_EQ(count, 1) << "slots on disk for id " << key.second;
+            // Every resource removed stays removed.
+            const Contents present = contents_of(*file);
+            for (const auto &[key, value] : present)
+                EXPECT_TRUE(file->REMOVERESOURCEBLOCK(key.first.c_str(), key.second));
+            file->UNSECURE();
+            file.reset();
+            auto again = open("CRASH.RES");
+            EXPECT_TRUE(contents_of(*again).empty()) << "a removed resource came back";
+            if (HasFailure())
+                return;
+            ++kill_point;
+        }
+        EXPECT_TRUE(finished) << "the mix needs more than " << trials << " kill points";
+        EXPECT_GE(trials, 200) << "the mix is to be killed at 200 or more points";
+        std::printf("%s drive: killed at %d different writes\n", kind + 1, trials - 1);
+        total_kills += trials - 1;
     }
-    EXPECT_TRUE(finished) << "the mix needs more than " << trials << " kill points";
-    EXPECT_GE(trials, 200) << "the mix is to be killed at 200 or more points";
-    RecordProperty("kill_points", trials);
-    std::printf("killed at %d different writes\n", trials - 1);
+    RecordProperty("kill_points", total_kills);
 }
 
-TEST_F(Reliability, EightProgramsCountToEightHundred)
+// Eight programs each add one to a counter 100 times under SECURE, on a
+// network drive (the lock file and the operating system's lock) and on a
+// fixed one (the operating system's lock alone); and eight more add
+// resources of their own without securing, every one acknowledged kept.
+TEST_F(Reliability, EightProgramsCountToEightHundredOnEveryDriveKind)
 {
-    map_drives("T=" + m_root.string() + ":network");
-    {
-        auto file = open("COUNT.RES");
-        ASSERT_TRUE(add(*file, "COUNT", 1, "0"));
-    }
-    constexpr int programs = 8;
-    constexpr int rounds = 100;
-    std::vector<pid_t> children;
-    for (int p = 0; p < programs; ++p) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+    for (const char *kind : { ":network", ":fixed" }) {
+        SCOPED_TRACE(kind);
+        map_drives("T=" + m_root.string() + kind);
+        std::filesystem::remove(host("COUNT.RES"));
+        {
             auto file = open("COUNT.RES");
-            for (int r = 0; r < rounds; ++r) {
-                file->SECURE();
-                const int count = std::stoi(get(*file, "COUNT", 1));
-                if (!add(*file, "COUNT", 1, std::to_string(count + 1)))
-                    _exit(2);
-                file->UNSECURE();
-            }
-            _exit(0);
+            ASSERT_TRUE(add(*file, "COUNT", 1, "0"));
         }
-        children.push_back(child);
+        constexpr int programs = 8;
+        constexpr int rounds = 100;
+        std::vector<pid_t> children;
+        for (int p = 0; p < 2 * programs; ++p) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                auto file = open("COUNT.RES");
+                for (int r = 0; r < rounds; ++r) {
+                    if (p < programs) {
+                        file->SECURE();
+                        const int count = std::stoi(get(*file, "COUNT", 1));
+                        if (!add(*file, "COUNT", 1, std::to_string(count + 1)))
+                            _exit(2);
+                        file->UNSECURE();
+                    } else if (!add(*file, "OWN", p * 1000 + r, std::string(100 + r, static_cast<char>('a' + p)))) {
+                        _exit(3);
+                    }
+                }
+                _exit(0);
+            }
+            children.push_back(child);
+        }
+        for (pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        auto file = open("COUNT.RES");
+        EXPECT_EQ(get(*file, "COUNT", 1), std::to_string(programs * rounds));
+        long kept = 0;
+        for (int p = programs; p < 2 * programs; ++p)
+            for (int r = 0; r < rounds; ++r)
+                kept += get(*file, "OWN", p * 1000 + r) == std::string(100 + r, static_cast<char>('a' + p));
+        EXPECT_EQ(kept, programs * rounds) << "acknowledged resources kept whole";
+        EXPECT_TRUE(koz::compare_maps(file->map_entries(), file->scanned_entries()).empty());
+        EXPECT_FALSE(std::filesystem::exists(host("COUNT.RE$"))) << "no lock file left behind";
     }
-    for (pid_t child : children) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    auto file = open("COUNT.RES");
-    EXPECT_EQ(get(*file, "COUNT", 1), std::to_string(programs * rounds));
-    EXPECT_FALSE(std::filesystem::exists(host("COUNT.RE$"))) << "no lock file left behind";
 }
 
 } // namespace

@@ -83,6 +83,9 @@ TEST_F(ResourceFile, QueriesOverTypesAndIds)
     EXPECT_FALSE(file->REIDENTIFYRESOURCE("PICT", 3, "PICT", 7)) << "the new address is taken";
     EXPECT_TRUE(file->SETRESOURCEINFO("PICT", 1, 4));
     EXPECT_EQ(get(*file, "PICT", 4), "three");
+    EXPECT_FALSE(file->SETRESOURCEINFO("PICT", 1, 7)) << "PICT 7 exists: two resources of one address are refused";
+    EXPECT_EQ(get(*file, "PICT", 7), "seven");
+    EXPECT_TRUE(file->SETRESOURCEINFO("PICT", 1, 4)) << "its own id again";
     EXPECT_EQ(file->NUMBEROFTYPES(), 2);
     EXPECT_TRUE(file->REMOVERESOURCEBLOCK("WORDS", 9));
     EXPECT_EQ(file->NUMBEROFTYPES(), 1);
@@ -205,7 +208,7 @@ TEST_F(ResourceFile, CallerTextsInTheHeader)
     std::strcpy(header.text3, "three");
     header.number_of_slots = 77;
     ASSERT_TRUE(file->SETRESOURCEFILEHEADER(&header));
-    EXPECT_EQ(header.number_of_slots, 0) << "the container's own fields are given back";
+    EXPECT_EQ(std::int32_t { header.number_of_slots }, 0) << "the container's own fields are given back";
     const std::string bytes = read_host("DATA.RES");
     EXPECT_EQ(bytes.substr(26, 11), std::string("Caller one\0", 11));
     EXPECT_EQ(bytes.substr(90, 6), std::string("three\0", 6));
@@ -213,6 +216,13 @@ TEST_F(ResourceFile, CallerTextsInTheHeader)
     TRESOURCEFILEHEADER read;
     ASSERT_TRUE(again->GETRESOURCEFILEHEADER(&read));
     EXPECT_STREQ(read.text1, "Caller one");
+
+    // The header struct is the header's bytes: a copy of it equals the file's
+    // first 256 bytes.
+    const std::string now = read_host("DATA.RES");
+    std::string copied(sizeof read, '\0');
+    std::memcpy(copied.data(), &read, sizeof read);
+    EXPECT_EQ(copied, now.substr(0, 256));
 }
 
 } // namespace

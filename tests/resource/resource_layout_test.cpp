@@ -74,7 +74,7 @@ TEST_F(Layout, FreeSlotsMergeAndAFreeEndShortensTheFile)
     EXPECT_EQ(entries[1].record.capacity, 40u + 72) << "the second free slot is absorbed";
     TRESOURCEFILEHEADER header;
     ASSERT_TRUE(file->GETRESOURCEFILEHEADER(&header));
-    EXPECT_EQ(header.number_of_slots, 3);
+    EXPECT_EQ(std::int32_t { header.number_of_slots }, 3);
 
     const auto before = std::filesystem::file_size(host("DATA.RES"));
     ASSERT_TRUE(file->REMOVERESOURCEBLOCK("DATA", 4));

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "kozsys1/platform/file_state.h"
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -45,7 +49,12 @@ TEST_F(Sharing, LocksNestAndHoldTheToken)
     file->SECURE();
     file->SECURE();
     ASSERT_TRUE(std::filesystem::exists(host("DATA.RE$")));
-    EXPECT_EQ(read_host("DATA.RE$").size(), 4u) << "one 32-bit token";
+    const std::string lock = read_host("DATA.RE$");
+    ASSERT_GE(lock.size(), 4u) << "the 32-bit token first";
+    EXPECT_EQ(lock.substr(4), std::to_string(getpid()) + " " + koz::host_name() + "\n") << "then its owner";
+    const koz::LockOwner owner = koz::read_lock_owner(host("DATA.RE$").c_str());
+    EXPECT_EQ(owner.pid, getpid());
+    EXPECT_TRUE(owner.on_this_host && owner.running);
     file->UNSECURE();
     EXPECT_TRUE(std::filesystem::exists(host("DATA.RE$")));
     file->UNSECURE();
@@ -77,7 +86,8 @@ TEST_F(Sharing, SecureKeepsOtherProgramsWaiting)
         auto other = open();
         other->SECURE();
         const auto waited = std::chrono::steady_clock::now() - start;
-        const bool own_token = read_host("DATA.RE$").size() == 4 && read_host("DATA.RE$") != held;
+        const std::string now_held = read_host("DATA.RE$");
+        const bool own_token = now_held.size() >= 4 && now_held.substr(0, 4) != held.substr(0, 4);
         other->UNSECURE();
         _exit(waited >= std::chrono::milliseconds(250) && own_token ? 0 : 1);
     }
@@ -113,9 +123,50 @@ TEST_F(Sharing, AForeignLockMakesTheTakerWait)
     EXPECT_GE(waited, std::chrono::milliseconds(700));
     EXPECT_GE(boxes.load(), 1) << "every 100 tries";
     EXPECT_TRUE(file->RESOURCEFILEISOPEN());
-    EXPECT_EQ(read_host("DATA.RE$").size(), 4u);
-    EXPECT_NE(read_host("DATA.RE$"), std::string("\x01\x02\x03\x04", 4));
+    EXPECT_NE(read_host("DATA.RE$").substr(0, 4), std::string("\x01\x02\x03\x04", 4));
     file->UNSECURE();
+}
+
+TEST_F(Sharing, AStaleLockOfADeadProgramIsBrokenAndALiveOneEndsTheWaitAtTheLimit)
+{
+    network_drive();
+    auto file = open();
+    // A program of this machine that has ended, and its leftover temporary
+    // file, made a minute ago.
+    const pid_t dead = fork();
+    if (dead == 0)
+        _exit(0);
+    waitpid(dead, nullptr, 0);
+    const std::string token("\x01\x02\x03\x04", 4);
+    write_host("DATA.RE$", token + std::to_string(dead) + " " + koz::host_name() + "\n");
+    const std::string leftover = "DATA.RE$." + std::to_string(dead) + ".0badf00d";
+    write_host(leftover, token);
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2);
+    std::filesystem::last_write_time(host(leftover), old);
+    EXPECT_FALSE(koz::read_lock_owner(host("DATA.RE$").c_str()).running);
+    const auto start = std::chrono::steady_clock::now();
+    file->SECURE();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_TRUE(file->RESOURCEFILEISOPEN());
+    EXPECT_EQ(koz::read_lock_owner(host("DATA.RE$").c_str()).pid, getpid()) << "the lock is ours";
+    EXPECT_FALSE(std::filesystem::exists(host(leftover))) << "the dead program's temporary file is gone";
+    file->UNSECURE();
+
+    // A live owner (this test's parent shell, say) is waited for only up to
+    // the limit; then the container is closed with a state that says why.
+    write_host("DATA.RE$", token + std::to_string(getppid()) + " " + koz::host_name() + "\n");
+    const auto previous = koz::set_lock_wait_limit_milliseconds(300);
+    auto boxes = koz::set_message_box_handler([](const koz::MessageBoxRequest &) { return koz::MessageAnswer::ok; });
+    const auto waited_from = std::chrono::steady_clock::now();
+    auto second = open();
+    const auto waited = std::chrono::steady_clock::now() - waited_from;
+    koz::set_message_box_handler(boxes);
+    koz::set_lock_wait_limit_milliseconds(previous);
+    EXPECT_FALSE(second->RESOURCEFILEISOPEN());
+    EXPECT_EQ(second->state(), koz::ContainerState::lock_failed);
+    EXPECT_GE(waited, std::chrono::milliseconds(250));
+    EXPECT_LT(waited, std::chrono::seconds(3));
+    EXPECT_EQ(read_host("DATA.RE$").substr(0, 4), token) << "a live owner's lock stays";
 }
 
 TEST_F(Sharing, ALockThatCanNeitherBeMadeNorReadEndsTheWait)

@@ -1,6 +1,12 @@
 #include "temp_drive.h"
 
+#include "system/profile.h"
+
+#include <csignal>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -121,6 +127,65 @@ TEST_F(Preferences, DefaultFileIsBesideTheProgram)
     TPATH other("\\OTHER\\");
     TPREFERENCEFILE placed(nullptr, nullptr, &other);
     EXPECT_EQ(std::string(placed.file_path()), parts.drive + "\\OTHER\\" + parts.name + ".ini");
+}
+
+TEST_F(Preferences, ProgramsWritingAtOnceLoseNothing)
+{
+    // Two programs, each its own key 150 times and its own array's items.
+    constexpr int rounds = 150;
+    std::vector<pid_t> children;
+    for (int p = 0; p < 2; ++p) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            TPATH root("\\");
+            TDISK disk("T:");
+            TPREFERENCEFILE prefs("shared.ini", &disk, &root);
+            const std::string key = "Key" + std::to_string(p);
+            const std::string list = "List" + std::to_string(p);
+            for (int r = 1; r <= rounds; ++r) {
+                prefs.PUTINT(key.c_str(), static_cast<short>(r));
+                if (r <= 25)
+                    prefs.PUTARRAYINT(list.c_str(), static_cast<short>(r), static_cast<short>(r));
+            }
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    TPATH root("\\");
+    TDISK disk("T:");
+    TPREFERENCEFILE prefs("shared.ini", &disk, &root);
+    EXPECT_EQ(prefs.GETINT("Key0"), rounds);
+    EXPECT_EQ(prefs.GETINT("Key1"), rounds);
+    EXPECT_EQ(prefs.NUMBEROFARRAYITEMS("List0"), 25);
+    EXPECT_EQ(prefs.NUMBEROFARRAYITEMS("List1"), 25);
+}
+
+TEST_F(Preferences, AWriteThatCannotBeMadeFailsAndKeepsTheOldFile)
+{
+    const std::string before = "[Preferences]\nName=old\n";
+    write_host("full.ini", before);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The file system refuses files longer than the old one.
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit { static_cast<rlim_t>(before.size()), static_cast<rlim_t>(before.size()) };
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool written = koz::write_profile_string(host("full.ini").string(), "Preferences", "Name", "a much longer new value");
+        _exit(written ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failed write is reported";
+    EXPECT_EQ(read_host("full.ini"), before);
+    for (const auto &entry : std::filesystem::directory_iterator(m_root))
+        EXPECT_EQ(entry.path().filename().string().find("full.ini."), std::string::npos) << "no temporary file left";
 }
 
 TEST(SystemStatus, ApplicationInDriveNotation)

@@ -49,5 +49,24 @@ expect unknown_option 2 '' -- -x storm flood.txt
 expect help 0 "$("$squery" --help)" -- --help
 "$squery" --help | grep -q 'morethan N X' || { echo "FAILED help text"; failures=$((failures + 1)); }
 
+# A word cut by every possible piece boundary of a long piped text is
+# counted once each time: "storm " repeated, 200,000 times (1.2 MB).
+expect long_stdin 0 '(standard input): "storm" 200000' -- -c 'exactly 200000 storm' < <(yes 'storm' | head -n 200000 | tr '\n' ' ')
+
+# The text is read in pieces: memory stays the same for a text 64 times
+# larger (peak resident sets from GNU time, where it is installed).
+if [ -x /usr/bin/time ]; then
+  head -c 1000000 /dev/zero | tr '\0' 'a' >small.txt
+  for i in $(seq 64); do cat small.txt; done >large.txt
+  small_kb=$(/usr/bin/time -f %M "$squery" 'morethan 3 ab' small.txt 2>&1 >/dev/null | tail -n 1)
+  large_kb=$(/usr/bin/time -f %M "$squery" 'morethan 3 ab' large.txt 2>&1 >/dev/null | tail -n 1)
+  if [ $((large_kb - small_kb)) -gt 16384 ]; then
+    echo "FAILED memory: ${small_kb} kB for 1 MB, ${large_kb} kB for 64 MB"
+    failures=$((failures + 1))
+  fi
+else
+  echo "squery: GNU time is missing, the memory check is skipped"
+fi
+
 [ "$failures" = 0 ] && echo "squery: all checks passed"
 exit "$failures"

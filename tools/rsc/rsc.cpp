@@ -1,12 +1,15 @@
 // rsc: lists, reads, changes, checks, binds and unlocks resource containers.
 #include <kozsys2.h>
 
+#include "kozsys1/core/ascii.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -27,22 +30,32 @@ std::string from_start(const char *name)
     return (start_folder / name).lexically_normal().string();
 }
 
-const char *const usage_text = "Usage: rsc COMMAND CONTAINER [ARGUMENTS]\n"
+const char *const usage_text = "Usage: rsc COMMAND CONTAINER [ARGUMENTS] [OPTIONS]\n"
                                "\n"
                                "  rsc list C                          list the resources\n"
-                               "  rsc add C TYPE ID FILE [--lzw]      store FILE as resource TYPE ID\n"
+                               "  rsc add C TYPE ID FILE [--lzw]      store FILE as resource TYPE ID (FILE - reads standard input)\n"
                                "  rsc add C TYPE ID --text T [--lzw]  store the text T\n"
+                               "      --replace                       replace a resource TYPE ID that exists (refused otherwise)\n"
                                "  rsc get C TYPE ID [FILE|-]          write the resource to FILE or standard output\n"
                                "  rsc remove C TYPE ID                remove a resource\n"
                                "  rsc rename C TYPE ID NEWTYPE NEWID  give a resource a new type and id\n"
-                               "  rsc compact C [--threshold N]       recover unused space\n"
-                               "  rsc check C                         compare the stored map with a scan of the slots\n"
+                               "  rsc compact C [--threshold N]       recover unused space (progress on a terminal; --quiet)\n"
+                               "  rsc check C [--repair]              compare the stored map with a scan of the slots and\n"
+                               "                                      look for resources with two slots; --repair rebuilds\n"
+                               "                                      the container's map from its slots (keeping the newer\n"
+                               "                                      of two copies) and writes it whole\n"
                                "  rsc bind EXE C OUT                  write OUT: the program EXE with C bound to its end\n"
                                "  rsc password C                      set the password (read from standard input; empty = none)\n"
-                               "  rsc unlock C                        remove a lock file left behind by a program that died\n"
+                               "  rsc unlock C                        remove the lock file, saying whose it was, without\n"
+                               "                                      opening the container\n"
                                "\n"
-                               "A container with a password is opened with the password in RSC_PASSWORD.\n"
-                               "Programs with a bound container are read, never changed.\n"
+                               "A container with a password is opened with the password from --password-file F\n"
+                               "(its first line), from standard input with --password-stdin, or from RSC_PASSWORD.\n"
+                               "The password is an access check that programs honour, not encryption: the\n"
+                               "resources are stored as they are and anyone who can read the file can read them.\n"
+                               "Type names are 1 to 8 letters A-Z, a-z; ids are 32-bit numbers.\n"
+                               "Programs with a bound container are read, never changed. Commands that only read\n"
+                               "open the container read-only; changes are made under the container's lock.\n"
                                "Exit status: 0 done, 1 refused or failed, 2 wrong usage.\n";
 
 int usage(const char *problem = nullptr)
@@ -73,16 +86,17 @@ bool parse_id(const char *text, long &id)
 // A progress bar on standard error, only when it is a terminal.
 class Progress {
 public:
-    explicit Progress(const char *what)
+    Progress(const char *what, bool quiet)
         : m_what(what)
-        , m_shown(isatty(2) != 0)
+        , m_shown(!quiet && isatty(2) != 0)
     {
         show(0);
     }
-    void show(int percent) const
+    void show(int percent)
     {
-        if (!m_shown)
+        if (!m_shown || percent == m_last)
             return;
+        m_last = percent;
         const int filled = percent * 30 / 100;
         std::fprintf(stderr, "\r%s [%.*s%*s] %3d%%", m_what, filled, "##############################", 30 - filled, "", percent);
         if (percent == 100)
@@ -93,6 +107,7 @@ public:
 private:
     const char *m_what;
     bool m_shown;
+    int m_last { -1 };
 };
 
 // A container named by a host path. The framework names files by a drive,
@@ -101,7 +116,8 @@ private:
 // with one.
 class Container {
 public:
-    Container(const std::string &host_path, TFILEOPEN mode)
+    Container(const std::string &host_path, TFILEOPEN mode, koz::ContainerAccess access, const std::optional<std::string> &password)
+        : m_password_given(password.has_value() && !password->empty())
     {
         std::error_code error;
         std::filesystem::path path = std::filesystem::absolute(host_path, error);
@@ -124,9 +140,8 @@ public:
         if (directory.empty() || directory.back() != '\\')
             directory += '\\';
         TPATH folder((notation.substr(0, 2) + directory).c_str());
-        const char *password = std::getenv("RSC_PASSWORD");
         m_name = path.filename().string();
-        m_file = std::make_unique<TRESOURCEFILE>(m_name.c_str(), &folder, &disk, mode, 0, password);
+        m_file = std::make_unique<TRESOURCEFILE>(m_name.c_str(), &folder, &disk, mode, 0, password ? password->c_str() : nullptr, access);
         m_directory = path.parent_path().string();
     }
     ~Container()
@@ -144,9 +159,12 @@ public:
     bool open() const { return m_file && m_file->RESOURCEFILEISOPEN(); }
     std::string why_not() const
     {
-        if (m_file && m_file->RESOURCEFILENEEDSPASSWORD())
-            return "the container needs its password (set RSC_PASSWORD)";
-        return "not a resource container that can be opened";
+        if (!m_file)
+            return "the name cannot be reached by the framework's drives";
+        if (m_file->RESOURCEFILENEEDSPASSWORD())
+            return m_password_given ? "the password given is wrong"
+                                    : "the container needs its password (--password-file F, --password-stdin or RSC_PASSWORD)";
+        return koz::describe(m_file->state());
     }
     std::string lock_path() const { return m_directory + "/" + koz::lock_file_name(m_name.c_str()); }
 
@@ -155,7 +173,35 @@ private:
     std::string m_link_folder;
     std::string m_name;
     std::string m_directory;
+    bool m_password_given;
 };
+
+// Holds the container's lock while a command changes it.
+class Secured {
+public:
+    explicit Secured(TRESOURCEFILE &file)
+        : m_file(file)
+    {
+        m_file.SECURE();
+    }
+    ~Secured() { m_file.UNSECURE(); }
+    Secured(const Secured &) = delete;
+    Secured &operator=(const Secured &) = delete;
+
+private:
+    TRESOURCEFILE &m_file;
+};
+
+bool type_name_ok(const char *type)
+{
+    const std::size_t length = std::strlen(type);
+    if (length == 0 || length > 8)
+        return false;
+    for (std::size_t i = 0; i < length; ++i)
+        if (!koz::is_ascii_letter(static_cast<unsigned char>(type[i])))
+            return false;
+    return true;
+}
 
 std::string type_text(const koz::TypeName &type)
 {
@@ -218,8 +264,101 @@ std::string read_password()
     return line;
 }
 
+// Options that may stand anywhere after the command; taken out of the
+// arguments before these are read.
+struct Options {
+    bool quiet { false };
+    bool repair { false };
+    bool replace { false };
+    bool password_stdin { false };
+    std::optional<std::string> password_file;
+};
+
+bool take_options(std::vector<char *> &args, Options &options, std::string &problem)
+{
+    std::vector<char *> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string a = args[i];
+        if (a == "--quiet" || a == "-q")
+            options.quiet = true;
+        else if (a == "--repair")
+            options.repair = true;
+        else if (a == "--replace")
+            options.replace = true;
+        else if (a == "--password-stdin")
+            options.password_stdin = true;
+        else if (a == "--password-file") {
+            if (i + 1 >= args.size()) {
+                problem = "--password-file needs a file name";
+                return false;
+            }
+            options.password_file = args[++i];
+        } else
+            rest.push_back(args[i]);
+    }
+    args = rest;
+    return true;
+}
+
+// The password to open the container with: from the file named, from
+// standard input, or from RSC_PASSWORD, in that order; none if none given.
+bool container_password(const Options &options, std::optional<std::string> &password, std::string &problem)
+{
+    auto first_line = [](FILE *in, std::string &line) {
+        char text[256] {};
+        if (std::fgets(text, sizeof text, in) == nullptr)
+            text[0] = 0;
+        text[std::strcspn(text, "\r\n")] = 0;
+        line = text;
+    };
+    if (options.password_file) {
+        FILE *in = std::fopen(from_start(options.password_file->c_str()).c_str(), "r");
+        if (in == nullptr) {
+            problem = *options.password_file + ": " + std::strerror(errno);
+            return false;
+        }
+        std::string line;
+        first_line(in, line);
+        std::fclose(in);
+        password = line;
+    } else if (options.password_stdin) {
+        std::string line;
+        first_line(stdin, line);
+        password = line;
+    } else if (const char *from_environment = std::getenv("RSC_PASSWORD"); from_environment != nullptr) {
+        password = from_environment;
+    }
+    if (password && password->size() > 31) {
+        problem = "a password has at most 31 characters";
+        return false;
+    }
+    return true;
+}
+
+// What a lock file says of its owner, for unlock.
+int unlock(const std::string &container)
+{
+    const std::filesystem::path path = container;
+    const std::string lock = (path.parent_path() / koz::lock_file_name(path.filename().string().c_str())).string();
+    const koz::LockOwner owner = koz::read_lock_owner(lock.c_str());
+    if (!owner.present)
+        return fail("no lock file " + lock);
+    std::printf("%s: %s\n", lock.c_str(), koz::describe(owner).c_str());
+    if (std::remove(lock.c_str()) != 0)
+        return fail("cannot remove " + lock + ": " + std::strerror(errno));
+    std::printf("removed\n");
+    return done;
+}
+
 int run(int argc, char **argv)
 {
+    std::vector<char *> args(argv, argv + argc);
+    Options options;
+    std::string problem;
+    if (!take_options(args, options, problem))
+        return usage(problem.c_str());
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     if (argc < 2)
         return usage();
     const std::string command = argv[1];
@@ -227,10 +366,15 @@ int run(int argc, char **argv)
         std::fputs(usage_text, stdout);
         return done;
     }
+    if (command == "password" && options.password_stdin)
+        return usage("password reads the new password from standard input: give the present one with --password-file or RSC_PASSWORD");
+    std::optional<std::string> password;
+    if (!container_password(options, password, problem))
+        return fail(problem);
     if (command == "bind") {
         if (argc != 5)
             return usage("bind needs EXE C OUT");
-        Container c(from_start(argv[3]), OPENEXISTING);
+        Container c(from_start(argv[3]), OPENEXISTING, koz::ContainerAccess::read_only, password);
         if (!c.open())
             return fail(std::string(argv[3]) + ": " + c.why_not());
         // The program and the output are reached under names the framework
@@ -270,47 +414,63 @@ int run(int argc, char **argv)
     if (argc < 3)
         return usage("no container given");
     const char *name = argv[2];
-    const bool changes = command == "add" || command == "remove" || command == "rename" || command == "compact" || command == "password";
-    if (command == "unlock") {
-        Container c(from_start(name), OPENEXISTING);
-        const std::string lock = c.lock_path();
-        unsigned char token[4] {};
-        FILE *in = std::fopen(lock.c_str(), "rb");
-        if (in == nullptr)
-            return fail("no lock file " + lock);
-        const std::size_t n = std::fread(token, 1, 4, in);
-        std::fclose(in);
-        if (n == 4)
-            std::printf("%s holds the token 0x%08X\n", lock.c_str(),
-                token[0] | (token[1] << 8) | (token[2] << 16) | (static_cast<unsigned>(token[3]) << 24));
-        else
-            std::printf("%s holds no complete token\n", lock.c_str());
-        if (std::remove(lock.c_str()) != 0)
-            return fail("cannot remove " + lock + ": " + std::strerror(errno));
-        std::printf("removed\n");
-        return done;
-    }
+    const bool changes = command == "add" || command == "remove" || command == "rename" || command == "compact" || command == "password"
+        || (command == "check" && options.repair);
+    if (command == "unlock")
+        return argc == 3 ? unlock(from_start(name)) : usage("unlock takes no more arguments");
     if (command != "list" && command != "get" && command != "check" && !changes)
         return usage(("unknown command " + command).c_str());
-    if (command != "add" && !std::filesystem::exists(name))
+    std::error_code error;
+    const std::filesystem::path where = from_start(name);
+    if (!std::filesystem::is_directory(where.parent_path(), error))
+        return fail(std::string(name) + ": no such folder " + where.parent_path().string());
+    if (std::filesystem::is_directory(where, error))
+        return fail(std::string(name) + ": a folder, not a container");
+    if (command != "add" && !std::filesystem::exists(where, error))
         return fail(std::string(name) + ": no such file");
-    Container c(from_start(name), command == "add" ? OPENORCREATE : OPENEXISTING);
+    Container c(where.string(), command == "add" ? OPENORCREATE : OPENEXISTING,
+        changes ? koz::ContainerAccess::read_write : koz::ContainerAccess::read_only, password);
+    const bool damaged = c.open() && c->state() == koz::ContainerState::damaged;
     if (!c.open())
         return fail(std::string(name) + ": " + c.why_not());
+    if (damaged && !(command == "check" && options.repair) && changes)
+        return fail(std::string(name) + ": damaged, " + c->damage() + "; not changed (rsc check --repair rewrites it from its slots)");
 
-    if (command == "list")
-        return argc == 3 ? list(c) : usage("list takes no more arguments");
+    if (command == "list") {
+        if (argc != 3)
+            return usage("list takes no more arguments");
+        list(c);
+        if (damaged)
+            return fail(std::string(name) + ": damaged, " + c->damage() + "; listed what can still be read");
+        return done;
+    }
     if (command == "check") {
         if (argc != 3)
             return usage("check takes no more arguments");
-        const auto differences = koz::compare_maps(c->map_entries(), c->scanned_entries());
+        if (options.repair) {
+            Secured secured(*c.operator->());
+            if (!c->repair())
+                return fail(std::string(name) + ": the repair could not write the container");
+            std::printf("repaired: %zu slots kept\n", c->map_entries().size());
+        }
+        if (c->state() == koz::ContainerState::damaged)
+            std::printf("damaged: %s\n", c->damage().c_str());
+        const auto scanned = c->scanned_entries();
+        auto differences = koz::compare_maps(c->map_entries(), scanned);
+        const auto duplicates = koz::duplicate_slots(scanned);
+        differences.insert(differences.end(), duplicates.begin(), duplicates.end());
         for (const std::string &d : differences)
             std::printf("%s\n", d.c_str());
+        if (c->state() == koz::ContainerState::damaged)
+            return fail(std::string(name) + ": damaged (rsc check --repair rewrites it from its slots)");
         if (!differences.empty())
-            return fail(std::to_string(differences.size()) + " differences between the stored map and the slots");
+            return fail(std::to_string(differences.size()) + " problems between the stored map and the slots");
         std::printf("map and slots agree: %zu slots\n", c->map_entries().size());
         return done;
     }
+    Secured secured(*c.operator->());
+    if (changes && !c.open())
+        return fail(std::string(name) + ": " + c.why_not());
     if (command == "compact") {
         long threshold = 0;
         if (argc == 5 && std::strcmp(argv[3], "--threshold") == 0) {
@@ -320,9 +480,12 @@ int run(int argc, char **argv)
             return usage("compact takes --threshold N");
         }
         const long before = c->UNCOMPACTEDSPACE();
-        Progress progress("compacting");
+        Progress progress("compacting", options.quiet);
+        c->set_progress([&progress](std::uint64_t done_bytes, std::uint64_t total) {
+            progress.show(total == 0 ? 100 : static_cast<int>(done_bytes * 100 / total));
+        });
         if (!c->COMPACTRESOURCEFILE(threshold))
-            return fail("compaction refused (a bound program, or read-only)");
+            return fail("compaction failed: " + c->last_failure());
         progress.show(100);
         std::printf("recovered %ld bytes\n", before - c->UNCOMPACTEDSPACE());
         return done;
@@ -330,11 +493,11 @@ int run(int argc, char **argv)
     if (command == "password") {
         if (argc != 3)
             return usage("password takes no more arguments");
-        const std::string password = read_password();
-        if (password.size() > 31)
+        const std::string new_password = read_password();
+        if (new_password.size() > 31)
             return fail("a password has at most 31 characters");
-        if (!c->SETPASSWORD(password.empty() ? nullptr : password.c_str()))
-            return fail("refused (a bound program, or read-only)");
+        if (!c->SETPASSWORD(new_password.empty() ? nullptr : new_password.c_str()))
+            return fail("refused: " + c->last_failure());
         return done;
     }
     if (argc < 5)
@@ -343,14 +506,16 @@ int run(int argc, char **argv)
     long id = 0;
     if (!parse_id(argv[4], id))
         return usage("the id is a 32-bit number");
-    if (std::strlen(type) > 8)
-        return usage("a type name has at most 8 letters");
+    if (!type_name_ok(type))
+        return usage("a type name is 1 to 8 letters A-Z, a-z");
     if (command == "get") {
         if (argc > 6)
             return usage("get takes one output");
         TMEMBLOCK block;
+        if (!c->RESOURCEEXISTS(type, id))
+            return fail(std::string("no resource ") + type + " " + argv[4]);
         if (!c->GETRESOURCEBLOCK(block, type, id))
-            return fail(std::string("no resource ") + type + " " + argv[4] + " (or it is damaged)");
+            return fail(std::string("resource ") + type + " " + argv[4] + " cannot be read (damaged, or too large for memory)");
         const bool to_stdout = argc == 5 || std::strcmp(argv[5], "-") == 0;
         FILE *out = to_stdout ? stdout : std::fopen(from_start(argv[5]).c_str(), "wb");
         if (out == nullptr)
@@ -364,14 +529,21 @@ int run(int argc, char **argv)
     if (command == "remove") {
         if (argc != 5)
             return usage("remove takes TYPE ID");
-        return c->REMOVERESOURCEBLOCK(type, id) ? done : fail("no such resource, or the container cannot be changed");
+        if (!c->RESOURCEEXISTS(type, id))
+            return fail(std::string("no resource ") + type + " " + argv[4]);
+        return c->REMOVERESOURCEBLOCK(type, id) ? done : fail("remove failed: " + c->last_failure());
     }
     if (command == "rename") {
         long new_id = 0;
-        if (argc != 7 || !parse_id(argv[6], new_id) || std::strlen(argv[5]) > 8)
+        if (argc != 7 || !parse_id(argv[6], new_id))
             return usage("rename takes TYPE ID NEWTYPE NEWID");
-        return c->REIDENTIFYRESOURCE(type, id, argv[5], new_id) ? done
-                                                                : fail("refused: no such resource, the new one exists, or read-only");
+        if (!type_name_ok(argv[5]))
+            return usage("a type name is 1 to 8 letters A-Z, a-z");
+        if (!c->RESOURCEEXISTS(type, id))
+            return fail(std::string("no resource ") + type + " " + argv[4]);
+        if (c->RESOURCEEXISTS(argv[5], new_id))
+            return fail(std::string("resource ") + argv[5] + " " + argv[6] + " exists already");
+        return c->REIDENTIFYRESOURCE(type, id, argv[5], new_id) ? done : fail("rename failed: " + c->last_failure());
     }
     // add
     TCOMPRESSIONTYPE method = COMPRESSIONNONE;
@@ -389,6 +561,8 @@ int run(int argc, char **argv)
     }
     if ((input == nullptr) == (text == nullptr))
         return usage("add takes a FILE or --text T");
+    if (!options.replace && c->RESOURCEEXISTS(type, id))
+        return fail(std::string("resource ") + type + " " + argv[4] + " exists already (--replace replaces it)");
     TMEMBLOCK block;
     if (text != nullptr)
         block.APPEND(text, static_cast<long>(std::strlen(text)));
@@ -397,9 +571,9 @@ int run(int argc, char **argv)
     const bool big = block.GETMEMLENGTH() >= (4L << 20);
     std::unique_ptr<Progress> progress;
     if (big)
-        progress = std::make_unique<Progress>("adding");
+        progress = std::make_unique<Progress>("adding", options.quiet);
     if (!c->ADDRESOURCEBLOCK(block, type, id, method))
-        return fail("refused: type names are letters only, and bound programs cannot be changed");
+        return fail("add failed: " + c->last_failure());
     if (progress)
         progress->show(100);
     return done;

@@ -2,13 +2,16 @@
 // those that match, the way grep -l does for patterns.
 #include <kozsys2.h>
 
+#include "text/story_scan.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,11 +49,21 @@ const char *const usage_text = "Usage: squery [-v] [-c] QUERY [FILE...]\n"
                                "Exit status: 0 when a name was printed, 1 when none was, 2 for an invalid\n"
                                "query or a file that could not be read (the other files are still read).\n";
 
-// Remembers every word that the query looks up, in order, once each.
-class RecordingQuery : public TQUERY {
+// Runs a query in two ways: first with no story, remembering every word it
+// looks up (every unit is evaluated, so all of them are seen), then against
+// a scan of the file, answering each lookup from the scan's counts. The file
+// is read once, in pieces, so memory does not grow with its size.
+class ScannedQuery : public TQUERY {
 public:
     using TQUERY::TQUERY;
-    std::vector<std::string> words;
+    struct Word {
+        std::string text;
+        koz::StoryScan::Need need;
+    };
+    std::vector<Word> words;
+    const koz::StoryScan *scan { nullptr };
+    bool count_everything { false };
+
     // Where the token that made the query invalid begins.
     long error_offset(const char *text)
     {
@@ -60,93 +73,80 @@ public:
             ++at;
         return at;
     }
-    long count(const char *word) { return TQUERY::STORYHAS(word); }
+    long count(const char *word) const { return scan != nullptr ? scan->count(word) : 0; }
 
 protected:
     TBOOLEAN STORYCONTAINS(const char *word) override
     {
-        remember(word);
-        return TQUERY::STORYCONTAINS(word);
+        if (scan != nullptr)
+            return scan->count(word) > 0 ? 1 : 0;
+        remember(word, count_everything ? koz::StoryScan::Need::count : koz::StoryScan::Need::presence);
+        return 0;
     }
     long STORYHAS(const char *word) override
     {
-        remember(word);
-        return TQUERY::STORYHAS(word);
+        if (scan != nullptr)
+            return scan->count(word);
+        remember(word, koz::StoryScan::Need::count);
+        return 0;
     }
 
 private:
-    void remember(const char *word)
+    void remember(const char *word, koz::StoryScan::Need need)
     {
-        for (const std::string &known : words)
-            if (known == word)
+        for (Word &known : words) {
+            if (known.text == word) {
+                if (need == koz::StoryScan::Need::count)
+                    known.need = need;
                 return;
-        words.emplace_back(word);
+            }
+        }
+        words.push_back({ word, need });
     }
 };
 
-// Reads a whole file (or standard input for "-") into the block.
-bool read_story(const char *name, TMEMBLOCK &story, std::string &error)
+// Reads a file (or standard input for "-") through the scan, in pieces. A
+// query that only asks whether words occur stops reading once all of them
+// have been found.
+bool scan_story(const char *name, koz::StoryScan &scan, std::string &error)
 {
     bool is_stdin = std::strcmp(name, "-") == 0;
-    FILE *file = is_stdin ? stdin : std::fopen(name, "rb");
-    if (file == nullptr) {
+    int fd = is_stdin ? 0 : open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         error = std::strerror(errno);
         return false;
     }
+    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     bool ok = true;
-    // A regular file is read in one piece into a block of its size; what
-    // follows (a file that grew meanwhile, or a pipe) is read in chunks.
-    struct stat info { };
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && info.st_size <= 0x7FFFFFFF) {
-        auto expected = static_cast<long>(info.st_size);
-        if (story.SETMEMLENGTH(expected) && story.GETMEMLENGTH() == expected)
-            story.SETMEMLENGTH(static_cast<long>(std::fread(story.PTR(0), 1, static_cast<std::size_t>(expected), file)));
-        else
-            story.SETMEMLENGTH(0);
-    } else {
-        story.SETMEMLENGTH(0);
-    }
-    std::vector<char> buffer(1 << 16);
-    for (;;) {
-        std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
-        if (got > 0) {
-            long before = story.GETMEMLENGTH();
-            if (static_cast<unsigned long>(before) + got > 0x7FFFFFFFul) {
-                error = "file too large (more than 2 GB)";
-                ok = false;
-                break;
-            }
-            story.APPEND(buffer.data(), static_cast<long>(got));
-            if (story.GETMEMLENGTH() != before + static_cast<long>(got)) {
-                error = "out of memory";
-                ok = false;
-                break;
-            }
-        }
-        if (got < buffer.size()) {
-            if (std::ferror(file)) {
-                error = std::strerror(errno);
-                ok = false;
-            }
+    while (!scan.settled()) {
+        ssize_t got = read(fd, scan.room(), scan.room_size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = std::strerror(errno);
+            ok = false;
             break;
         }
+        if (got == 0)
+            break;
+        scan.take(static_cast<std::size_t>(got));
     }
     if (!is_stdin)
-        std::fclose(file);
+        close(fd);
     return ok;
 }
 
-void print_counts(RecordingQuery &query)
+void print_counts(const ScannedQuery &query)
 {
     const char *separator = ": ";
-    for (const std::string &word : query.words) {
+    for (const ScannedQuery::Word &word : query.words) {
         std::printf("%s\"", separator);
-        for (char c : word) {
+        for (char c : word.text) {
             if (c == '"' || c == '\\')
                 std::putchar('\\');
             std::putchar(c);
         }
-        std::printf("\" %ld", query.count(word.c_str()));
+        std::printf("\" %ld", query.count(word.text.c_str()));
         separator = ", ";
     }
 }
@@ -189,7 +189,8 @@ int main(int argc, char **argv)
 
     TMEMBLOCK query_block;
     query_block.APPEND(query_text, static_cast<long>(std::strlen(query_text)));
-    RecordingQuery query;
+    ScannedQuery query;
+    query.count_everything = counts;
     TBOOLEAN answer = 0;
     if (!query.QUERY(&query_block, &answer)) {
         long at = query.error_offset(query_text);
@@ -201,26 +202,28 @@ int main(int argc, char **argv)
 
     bool printed = false;
     bool failed = false;
-    TMEMBLOCK story;
     for (const char *name : names) {
+        koz::StoryScan scan;
+        for (const ScannedQuery::Word &word : query.words)
+            scan.add_word(word.text, word.need);
         std::string error;
-        if (!read_story(name, story, error)) {
+        if (!scan_story(name, scan, error)) {
             std::fprintf(stderr, "squery: %s: %s\n", name, error.c_str());
             failed = true;
             continue;
         }
-        query.SETSTORY(&story);
-        query.words.clear();
+        query.scan = &scan;
         query.QUERY(&query_block, &answer);
-        if ((answer != 0) == invert)
-            continue;
-        std::fputs(std::strcmp(name, "-") == 0 ? "(standard input)" : name, stdout);
-        if (counts)
-            print_counts(query);
-        std::putchar('\n');
-        printed = true;
+        bool matched = answer != 0;
+        if (matched != invert) {
+            std::fputs(std::strcmp(name, "-") == 0 ? "(standard input)" : name, stdout);
+            if (counts)
+                print_counts(query);
+            std::putchar('\n');
+            printed = true;
+        }
+        query.scan = nullptr;
     }
-    query.SETSTORY(nullptr);
     if (std::fflush(stdout) != 0) {
         std::fprintf(stderr, "squery: writing the output failed: %s\n", std::strerror(errno));
         return 2;
