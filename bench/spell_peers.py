@@ -42,13 +42,14 @@ failures = []
 
 
 def run(cmd, stdin, stdout):
-    """One process: wall seconds and exit code."""
+    """One process: wall seconds, exit code and processor seconds (user and
+    system), the steadier figure on a shared machine."""
     with open(stdin, "rb") as fin, open(stdout, "wb") as fout:
         t0 = time.perf_counter()
         proc = subprocess.Popen(cmd, stdin=fin, stdout=fout, stderr=subprocess.DEVNULL)
-        _, status, _ = os.wait4(proc.pid, 0)
+        _, status, usage = os.wait4(proc.pid, 0)
         t1 = time.perf_counter()
-    return t1 - t0, os.waitstatus_to_exitcode(status)
+    return t1 - t0, os.waitstatus_to_exitcode(status), usage.ru_utime + usage.ru_stime
 
 
 def peak_memory(cmd, stdin):
@@ -63,18 +64,21 @@ def peak_memory(cmd, stdin):
 def interleaved(tools, stdin, rounds, outputs):
     """Runs every tool once a round, in turn; drops the first round."""
     times = {name: [] for name, _ in tools}
+    cpus = {name: [] for name, _ in tools}
     memory = {name: 0 for name, _ in tools}
     for r in range(rounds):
         order = tools if r % 2 == 0 else tools[::-1]
         for name, cmd in order:
-            seconds, rc = run(cmd, stdin, outputs[name])
+            seconds, rc, cpu = run(cmd, stdin, outputs[name])
             if rc not in (0, 1):
                 failures.append("%s exited with %d on %s" % (name, rc, stdin))
             if r > 0:
                 times[name].append(seconds)
+                cpus[name].append(cpu)
     for name, cmd in tools:
         memory[name] = peak_memory(cmd, stdin)
-    return {name: statistics.median(t) for name, t in times.items()}, memory
+    cpu = {name: statistics.median(t) for name, t in cpus.items()}
+    return {name: statistics.median(t) for name, t in times.items()}, memory, cpu
 
 
 def line(*fields):
@@ -122,21 +126,22 @@ if not os.path.exists(master):
         subprocess.run(["aspell", "--encoding=utf-8", "--lang=en", "create", "master", master], stdin=words, check=True)
 
 print("# 1. exact checks, the same word list on both sides: medians of %d interleaved rounds (first dropped)" % ROUNDS)
-line("# size", "kozsys_s", "aspell_s", "ratio", "goal", "kozsys_maxrss_MB", "aspell_maxrss_MB", "flagged", "outputs")
+line("# size", "kozsys_s", "aspell_s", "ratio", "goal", "kozsys_cpu_s", "aspell_cpu_s", "cpu_ratio", "kozsys_maxrss_MB", "aspell_maxrss_MB",
+     "flagged", "outputs")
 exact = [
     ("kozsys", [spell, "check", "-l", "--dict", dictdir]),
     ("aspell", ["aspell", "list", "--encoding=utf-8", "--lang=en", "--master=" + master]),
 ]
 for mb, text in texts.items():
     outs = {name: p("%s_list_%dm.out" % (name, mb)) for name, _ in exact}
-    medians, memory = interleaved(exact, text, ROUNDS, outs)
+    medians, memory, cpu = interleaved(exact, text, ROUNDS, outs)
     ours, theirs = (open(outs[name], "rb").read() for name in ("kozsys", "aspell"))
     agree = ours == theirs
     if not agree:
         failures.append("spell check -l and aspell list differ on %s" % text)
     ratio = medians["aspell"] / medians["kozsys"]
     line("%d MB" % mb, "%.4f" % medians["kozsys"], "%.4f" % medians["aspell"], "%.2f" % ratio, ">= 1.5 " + ("met" if ratio >= 1.5 else "MISSED"),
-         "%.1f" % (memory["kozsys"] / 1024), "%.1f" % (memory["aspell"] / 1024), ours.count(b"\n"), "same" if agree else "DIFFER")
+         "%.4f" % cpu["kozsys"], "%.4f" % cpu["aspell"], "%.2f" % (cpu["aspell"] / cpu["kozsys"]), "%.1f" % (memory["kozsys"] / 1024), "%.1f" % (memory["aspell"] / 1024), ours.count(b"\n"), "same" if agree else "DIFFER")
 
 print("# 2. suggestions for %d misspellings: medians of %d interleaved rounds (first dropped)" % (len(rows), SUGGEST_ROUNDS))
 inp = p("misspell1000.in")
@@ -149,7 +154,7 @@ suggesters = [
     ("aspell", ["aspell", "-a", "-d", "en_US"]),
 ]
 outs = {name: p("%s_pipe.out" % name) for name, _ in suggesters}
-medians, memory = interleaved(suggesters, inp, SUGGEST_ROUNDS, outs)
+medians, memory, _ = interleaved(suggesters, inp, SUGGEST_ROUNDS, outs)
 scores = {}
 for name, _ in suggesters:
     res = spell_eval.parse(outs[name])

@@ -9,7 +9,7 @@ execute_process(COMMAND ${TOUR} --out tour-output WORKING_DIRECTORY ${WORK}
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the tour failed (${result}):\n${output}")
 endif()
-foreach(expected windows.png dictionary/dict.D dictionary/dict.I dictionary/dict.u)
+foreach(expected windows.png custom_windows.png dictionary/dict.D dictionary/dict.I dictionary/dict.u)
   if(NOT EXISTS ${WORK}/tour-output/${expected})
     message(FATAL_ERROR "the tour said it wrote tour-output/${expected}, but it is not there:\n${output}")
   endif()

@@ -38,8 +38,10 @@ const Stop stops[] = {
     { "Files, paths, preferences and plug-ins", tour_files },
     { "Windows, drawing and pictures", tour_windows },
     { "Controls: buttons, scroll bars, list boxes and signs", tour_controls },
+    { "Edit boxes, combo boxes, the clipboard and the choosers", tour_editing },
     { "Spelling: dictionaries and the checker", tour_spell },
     { "Resource containers and compression", tour_resources },
+    { "Custom windows: split window, rolodex and tracking rectangles", tour_custom_windows },
 };
 
 void usage(FILE *out)

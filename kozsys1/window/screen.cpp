@@ -440,6 +440,14 @@ void Screen::dispatch(const Event &event)
     }
 }
 
+bool Screen::belongs_to(const TWINDOW *top, const TWINDOW *dialog)
+{
+    for (int depth = 0; top && depth < 64; ++depth, top = top->dialog_parent())
+        if (top == dialog)
+            return true;
+    return false;
+}
+
 void Screen::dispatch_mouse(const Event &e)
 {
     m_mouse_x = e.x;
@@ -458,7 +466,9 @@ void Screen::dispatch_mouse(const Event &e)
     if (!target)
         return;
     TWINDOW *top = target->top_level();
-    if (TWINDOW *dialog = modal(); dialog && top != dialog)
+    // While a dialog runs modally only it, and the pop-ups that belong to
+    // it (a combo box's open list), take the mouse.
+    if (TWINDOW *dialog = modal(); dialog && !belongs_to(top, dialog))
         return;
     if (e.type == EventType::button_down || e.type == EventType::double_click) {
         if (!m_top.empty() && m_top.back() != top && !modal())

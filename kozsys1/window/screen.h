@@ -89,6 +89,8 @@ private:
     void paint_tree(TWINDOW *window);
     void paint_frame(TWINDOW *window);
     void update_cursor(TWINDOW *over);
+    // Whether a top-level window is the dialog or one of its pop-ups.
+    static bool belongs_to(const TWINDOW *top, const TWINDOW *dialog);
 
     std::unique_ptr<Backend> m_backend;
     std::vector<std::pair<int, std::function<void()>>> m_tickers;

@@ -53,6 +53,9 @@ TEST_F(SpellTool, BuildsAndChecks)
     EXPECT_EQ(output, "-:2:9: teh: the, test\n-:2:13: tset: test\n");
     EXPECT_EQ(run("check -l --dict " + folder(), output, "Hello world,\nthis is teh tset\n"), 1);
     EXPECT_EQ(output, "teh\ntset\n");
+    // Repeats in any letter case get the first answer again, as written.
+    EXPECT_EQ(run("check -l --dict " + folder(), output, "Tset test tset TEST TSET Test tset\n"), 1);
+    EXPECT_EQ(output, "Tset\ntset\nTSET\ntset\n");
     write_file(m_folder / "text.txt", std::string("wordl\n"));
     EXPECT_EQ(run("check --dict " + folder() + " " + folder() + "/text.txt", output), 1);
     EXPECT_EQ(output, folder() + "/text.txt:1:1: wordl: world\n");

@@ -5,6 +5,7 @@
 #include "suggester.h"
 #include "word_scanner.h"
 
+#include "kozsys1/core/ascii.h"
 #include "kozsys1/platform/drives.h"
 
 #include <cerrno>
@@ -90,13 +91,18 @@ public:
 private:
     bool list(const Word &word)
     {
+        // The checker lowers A-Z before every lookup, so the lowered form
+        // is the key: The and the share one entry.
+        char key[WordScanner::kept_characters + 1];
+        for (std::size_t i = 0; i <= word.length; ++i)
+            key[i] = koz::ascii_to_lower(word.text[i]);
         std::uint32_t hash = 0;
-        int known = m_cache->find(word.text, word.length, hash);
+        int known = m_cache->find(key, word.length, hash);
         if (known < 0) {
             known = m_checker.known(word.text, m_result) ? 1 : 0;
             if (failed())
                 return false;
-            m_cache->add(word.text, word.length, hash, known == 1);
+            m_cache->add(key, word.length, hash, known == 1);
         }
         if (known == 0) {
             m_unknown = true;

@@ -38,8 +38,8 @@ public:
 
 // Exact answers of the list mode by the word as written, so that the many
 // repeats of a text's frequent words cost one look-up each. The table has a
-// fixed size and starts over when it fills, so its memory does not grow with
-// the input.
+// fixed size (512 KB) and takes no new words once it is three quarters
+// full, so its memory does not grow with the input.
 class AnswerCache {
 public:
     // 1 known, 0 unknown, -1 not in the cache.
@@ -61,10 +61,10 @@ public:
     {
         if (length > max_length || length == 0)
             return;
-        if (m_used >= capacity * 3 / 4) {
-            m_entries.fill(Entry {});
-            m_used = 0;
-        }
+        // A full table keeps what it holds: a text's frequent words come
+        // early, and they are the ones worth keeping.
+        if (m_used >= capacity * 3 / 4)
+            return;
         std::size_t slot = hash & mask;
         while (m_entries[slot].length != 0)
             slot = (slot + 1) & mask;
@@ -77,8 +77,10 @@ public:
     }
 
 private:
-    static constexpr std::size_t max_length = 26;
-    static constexpr std::size_t capacity = 1u << 16;
+    // Short words only, in 16-byte entries: the frequent words of a text
+    // are short, and a table of 512 KB stays in the processor's cache.
+    static constexpr std::size_t max_length = 10;
+    static constexpr std::size_t capacity = 1u << 15;
     static constexpr std::size_t mask = capacity - 1;
     struct Entry {
         std::uint32_t hash { 0 };
@@ -86,6 +88,7 @@ private:
         std::uint8_t known { 0 };
         char text[max_length] {};
     };
+    static_assert(sizeof(Entry) == 16);
 
     static std::uint32_t hash_of(const char *word, std::size_t length)
     {

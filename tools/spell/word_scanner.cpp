@@ -1,6 +1,5 @@
 #include "word_scanner.h"
 
-#include "kozsys1/core/ascii.h"
 #include "kozsys1/core/text_codec.h"
 
 namespace spell_tool {
@@ -26,17 +25,6 @@ constexpr bool is_high_letter(unsigned char byte)
 constexpr unsigned char typographic_apostrophe = 0x92;
 
 } // namespace
-
-WordScanner::Kind WordScanner::kind_of(unsigned char byte)
-{
-    if (koz::is_ascii_letter(byte))
-        return Kind::letter;
-    if (byte == '\'')
-        return Kind::apostrophe;
-    if (byte == '\n')
-        return Kind::newline;
-    return byte < 0x80 ? Kind::separator : Kind::high;
-}
 
 WordScanner::Char WordScanner::decode_high(std::string_view data, std::size_t at)
 {

@@ -21,6 +21,9 @@
 //   cut, except within a run of 64 KB without any separator.
 #pragma once
 
+#include "kozsys1/core/ascii.h"
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -35,6 +38,28 @@ struct Word {
     std::uint64_t line; // from 1
     std::uint64_t column; // from 1, in characters
 };
+
+// The classes of the bytes below 0x80; bytes from 0x80 on need decoding.
+enum class CharacterKind : std::uint8_t { separator, letter, apostrophe, newline, high };
+
+constexpr std::array<CharacterKind, 256> make_character_kinds()
+{
+    std::array<CharacterKind, 256> kinds {};
+    for (int code = 0; code < 256; ++code) {
+        const auto byte = static_cast<unsigned char>(code);
+        CharacterKind kind = byte < 0x80 ? CharacterKind::separator : CharacterKind::high;
+        if (koz::is_ascii_letter(byte))
+            kind = CharacterKind::letter;
+        else if (byte == '\'')
+            kind = CharacterKind::apostrophe;
+        else if (byte == '\n')
+            kind = CharacterKind::newline;
+        kinds[static_cast<std::size_t>(code)] = kind;
+    }
+    return kinds;
+}
+
+inline constexpr std::array<CharacterKind, 256> character_kinds = make_character_kinds();
 
 class WordScanner {
 public:
@@ -51,13 +76,13 @@ public:
     static std::uint64_t characters(std::string_view bytes);
 
 private:
-    enum class Kind : std::uint8_t { separator, letter, apostrophe, newline, high };
+    using Kind = CharacterKind;
     struct Char {
         unsigned char byte; // in Windows-1252
         Kind kind;
         std::size_t size; // bytes in the input
     };
-    static Kind kind_of(unsigned char byte);
+    static constexpr Kind kind_of(unsigned char byte) { return character_kinds[byte]; }
     static Char decode_high(std::string_view data, std::size_t at);
     Char next(std::string_view data, std::size_t at) const;
 

@@ -11,7 +11,7 @@ inline WordScanner::Char WordScanner::next(std::string_view data, std::size_t at
 {
     const auto byte = static_cast<unsigned char>(data[at]);
     if (byte < 0x80)
-        return { byte, kind_of(byte), 1 };
+        return { byte, character_kinds[byte], 1 };
     return decode_high(data, at);
 }
 
@@ -21,8 +21,8 @@ template <typename Visit> std::size_t WordScanner::scan(std::string_view data, b
     if (!final) {
         // Stop behind the last ASCII separator: what follows may be the
         // start of a word or of a character that the next piece completes.
-        while (limit > 0 && kind_of(static_cast<unsigned char>(data[limit - 1])) != Kind::separator
-            && kind_of(static_cast<unsigned char>(data[limit - 1])) != Kind::newline)
+        while (limit > 0 && character_kinds[static_cast<unsigned char>(data[limit - 1])] != Kind::separator
+            && character_kinds[static_cast<unsigned char>(data[limit - 1])] != Kind::newline)
             --limit;
         if (limit == 0)
             limit = data.size();

@@ -1,0 +1,77 @@
+#include "windows/list_line.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace koz {
+
+namespace {
+
+// Copies length characters (at most 255) and a zero.
+void put(char *out, const char *text, std::size_t length)
+{
+    if (!out)
+        return;
+    std::size_t n = std::min(length, list_line_limit);
+    std::memcpy(out, text, n);
+    out[n] = 0;
+}
+
+long read_number(const char *text, std::size_t length)
+{
+    std::size_t at = 0;
+    bool negative = length > 0 && text[0] == '-';
+    if (negative)
+        at = 1;
+    // Every character counts as a digit; the sum wraps at 32 bits rather
+    // than overflowing.
+    std::uint32_t value = 0;
+    for (; at < length; ++at)
+        value = value * 10U + static_cast<std::uint32_t>(static_cast<unsigned char>(text[at]) - '0');
+    if (negative)
+        value = 0U - value;
+    return static_cast<std::int32_t>(value);
+}
+
+} // namespace
+
+void split_list_line(const char *line, char *first, char *name, long *number)
+{
+    // The line is read to its zero or its 255th character; this runs for
+    // every line of a list when one is looked for, so nothing is copied
+    // that is not asked for.
+    const char *text = line ? line : "";
+    std::size_t size = 0;
+    while (size < list_line_limit && text[size])
+        ++size;
+    const char *comma = static_cast<const char *>(std::memchr(text, ',', size));
+    if (!comma) {
+        put(first, text, size);
+        put(name, "", 0);
+        if (number)
+            *number = 0;
+        return;
+    }
+    put(first, text, static_cast<std::size_t>(comma - text));
+    const char *rest = comma + 1;
+    std::size_t rest_size = size - static_cast<std::size_t>(rest - text);
+    // The last comma of the rest, from its second character on.
+    const char *last = nullptr;
+    for (std::size_t i = rest_size; i > 1; --i)
+        if (rest[i - 1] == ',') {
+            last = rest + i - 1;
+            break;
+        }
+    if (last) {
+        put(name, rest, static_cast<std::size_t>(last - rest));
+        if (number)
+            *number = read_number(last + 1, rest_size - static_cast<std::size_t>(last + 1 - rest));
+    } else {
+        put(name, "", 0);
+        if (number)
+            *number = rest_size > 1 ? read_number(rest + 1, rest_size - 1) : 0;
+    }
+}
+
+} // namespace koz
