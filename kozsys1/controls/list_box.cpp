@@ -785,9 +785,7 @@ bool TLISTBOX::key(const koz::Event &event)
     case koz::key_page_down: move_caret(static_cast<short>(std::min<int>(max_items, from + page)), shift, ctrl); return true;
     case koz::key_home: move_caret(0, shift, ctrl); return true;
     case koz::key_end: move_caret(static_cast<short>(GETITEMCOUNT() - 1), shift, ctrl); return true;
-    case koz::key_return:
-        EXECUTE(NOTIFY_LISTDOUBLECLICK);
-        return true;
+    case koz::key_return: EXECUTE(NOTIFY_LISTDOUBLECLICK); return true;
     default: return false;
     }
 }

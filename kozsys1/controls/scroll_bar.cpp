@@ -37,15 +37,21 @@ void TSCROLLBAR::ENABLEHORIZONTAL()
 
 void TSCROLLBAR::set_range(long minimum, long maximum)
 {
+    maximum = std::max(minimum, maximum);
+    if (minimum == m_min && maximum == m_max)
+        return;
     m_min = minimum;
-    m_max = std::max(minimum, maximum);
+    m_max = maximum;
     m_pos = std::clamp(m_pos, m_min, m_max);
     INVALIDATE();
 }
 
 void TSCROLLBAR::set_page(long page)
 {
-    m_page = std::max(0L, page);
+    page = std::max(0L, page);
+    if (page == m_page)
+        return;
+    m_page = page;
     INVALIDATE();
 }
 
@@ -321,7 +327,8 @@ void TSCROLLBAR::paint(const TRECTANGLE &)
     koz::Rect thumb = part_rect(Part::thumb);
     if (usable && !thumb.empty()) {
         // The thumb's frame shares its edge with an arrow box it touches.
-        thumb = m_vertical ? koz::Rect { thumb.x, thumb.y - 1, thumb.w, thumb.h + 2 } : koz::Rect { thumb.x - 1, thumb.y, thumb.w + 2, thumb.h };
+        thumb = m_vertical ? koz::Rect { thumb.x, thumb.y - 1, thumb.w, thumb.h + 2 }
+                           : koz::Rect { thumb.x - 1, thumb.y, thumb.w + 2, thumb.h };
         p.fill_rect(thumb, face);
         p.rect_outline(thumb, koz::black);
         look::raised_bevel(p, { thumb.x + 1, thumb.y + 1, thumb.w - 2, thumb.h - 2 }, 1);

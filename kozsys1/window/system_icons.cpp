@@ -12,8 +12,22 @@ namespace {
 
 // The standard VGA colours, by their usual numbers.
 constexpr std::array<std::uint32_t, 16> vga = {
-    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0, //
-    0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
+    0x000000,
+    0x800000,
+    0x008000,
+    0x808000,
+    0x000080,
+    0x800080,
+    0x008080,
+    0xC0C0C0, //
+    0x808080,
+    0xFF0000,
+    0x00FF00,
+    0xFFFF00,
+    0x0000FF,
+    0xFF00FF,
+    0x00FFFF,
+    0xFFFFFF,
 };
 enum Vga : int { k_black = 0, k_dark_red = 1, k_navy = 4, k_silver = 7, k_grey = 8, k_red = 9, k_yellow = 11, k_blue = 12, k_white = 15 };
 
@@ -29,8 +43,8 @@ constexpr Glyph question_mark = { "..####..", ".##..##.", ".##..##.", ".....##."
     "...##...", "...##...", "........" };
 constexpr Glyph exclamation_mark = { "...##...", "...##...", "...##...", "...##...", "...##...", "........", "...##...", "...##...",
     "........", "........", "........" };
-constexpr Glyph letter_i = { "...##...", "...##...", "........", "..###...", "...##...", "...##...", "...##...", "...##...",
-    "...##...", "..####..", "........" };
+constexpr Glyph letter_i = { "...##...", "...##...", "........", "..###...", "...##...", "...##...", "...##...", "...##...", "...##...",
+    "..####..", "........" };
 
 void glyph(Painter &p, const Glyph &g, int x, int y, std::uint32_t colour)
 {
@@ -62,6 +76,7 @@ void draw_error(Painter &px, Painter &mask)
     std::vector<PointI> outer { { 9, 1 }, { 22, 1 }, { 30, 9 }, { 30, 22 }, { 22, 30 }, { 9, 30 }, { 1, 22 }, { 1, 9 } };
     std::vector<PointI> inner { { 10, 3 }, { 21, 3 }, { 28, 10 }, { 28, 21 }, { 21, 28 }, { 10, 28 }, { 3, 21 }, { 3, 10 } };
     std::vector<PointI> shadow;
+    shadow.reserve(outer.size());
     for (const PointI &q : outer)
         shadow.push_back({ q.x + 2, q.y + 2 });
     mask.polygon_fill(shadow, white);
