@@ -10,6 +10,7 @@ enum class EventType {
     button_down,
     button_up,
     double_click,
+    wheel, // the mouse wheel turned by Event::wheel notches
     key_down,
     key_up,
     text, // one typed character, Windows-1252
@@ -26,6 +27,7 @@ struct Event {
     MouseButton button { MouseButton::left };
     int key { 0 }; // virtual key code (the platform's numbering: 16 Shift, 13 Return, ...)
     unsigned char character { 0 };
+    int wheel { 0 }; // notches, positive away from the user
 };
 
 enum class CursorShape { arrow, ibeam, wait, cross, up_arrow, size_all, size_nwse, size_nesw, size_we, size_ns, no, hand, drag };

@@ -18,6 +18,11 @@ public:
     void present(const Bitmap &screen, const std::vector<Rect> &changed) override;
     Event next_event(int timeout_ms) override;
     void set_cursor(CursorShape shape) override { m_cursor = shape; }
+    // The headless clock stands still unless a script moves it on, so that
+    // whatever depends on time (repeating arrows, a caret's blink) does the
+    // same on every run.
+    std::uint32_t milliseconds() const override { return m_clock; }
+    void advance_clock(std::uint32_t ms) { m_clock += ms; }
 
     void push(const Event &event) { m_queue.push_back(event); }
     bool queue_empty() const { return m_read >= m_queue.size(); }
@@ -29,6 +34,7 @@ private:
     std::size_t m_read { 0 };
     CursorShape m_cursor { CursorShape::arrow };
     long m_presented_pixels { 0 };
+    std::uint32_t m_clock { 0 };
 };
 
 } // namespace koz
