@@ -2,6 +2,7 @@
 
 #include <kozsys1.h>
 
+#include "kozsys1/backend/headless/headless_backend.h"
 #include "kozsys1/draw/png_io.h"
 #include "kozsys1/window/screen.h"
 
