@@ -26,6 +26,8 @@
 #include "text/rtf_writer.h"
 #include "text/tagged_file_parse.h"
 #include "text/token.h"
+#include "windows/folder_list_box.h"
+#include "windows/icon_list_box.h"
 #include "windows/rolodex.h"
 #include "windows/split_window.h"
 #include "windows/tracking_rect.h"
