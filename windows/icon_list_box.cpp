@@ -229,7 +229,7 @@ long TICONLISTBOX::type_index(const char *type) const
     return -1;
 }
 
-void TICONLISTBOX::draw_content(const char *line, const TRECTANGLE &rect, TRGB text_colour)
+void TICONLISTBOX::draw_content(const char *line, const TRECTANGLE &rect, const TRGB &text_colour)
 {
     TWINDOW *owner = GETOWNER();
     char type[koz::list_part_size];

@@ -55,7 +55,7 @@ public:
 private:
     // The position of a type among the type names; -1 when it is none.
     long type_index(const char *type) const;
-    void draw_content(const char *line, const TRECTANGLE &rect, TRGB text_colour);
+    void draw_content(const char *line, const TRECTANGLE &rect, const TRGB &text_colour);
 
     long m_type_count { 0 };
     TMEMBLOCK m_types;
