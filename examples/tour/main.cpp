@@ -42,6 +42,7 @@ const Stop stops[] = {
     { "Spelling: dictionaries and the checker", tour_spell },
     { "Resource containers and compression", tour_resources },
     { "Custom windows: folder and icon lists in a split window, a rolodex, tracking rectangles", tour_custom_windows },
+    { "Dialogs: auto-layout, progress, messages, files, palettes and the clipboard", tour_dialogs },
 };
 
 void usage(FILE *out)

@@ -33,3 +33,4 @@ void tour_controls(Tour &tour);
 void tour_editing(Tour &tour);
 void tour_spell(Tour &tour);
 void tour_custom_windows(Tour &tour);
+void tour_dialogs(Tour &tour);
