@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     small.APPENDNSTRING("fuzz", 0);
     container.ADDRESOURCEBLOCK(small, "FUZZ", 1, COMPRESSIONNONE);
     container.COMPACTRESOURCEFILE(0);
-    if (!container.RESOURCEEXISTS("FUZZ", 1))
+    // A whole container takes the add; a damaged one refuses every change.
+    if (container.state() == koz::ContainerState::open && !container.RESOURCEEXISTS("FUZZ", 1))
         __builtin_trap();
     return 0;
 }

@@ -5,7 +5,9 @@
 
 #include "kozsys1/controls/button.h"
 #include "kozsys1/controls/button_drawer.h"
+#include "kozsys1/controls/combo_box.h"
 #include "kozsys1/controls/control.h"
+#include "kozsys1/controls/edit_box.h"
 #include "kozsys1/core/types.h"
 #include "kozsys1/memory/memblock.h"
 #include "kozsys1/memory/primitives.h"

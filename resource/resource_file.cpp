@@ -194,7 +194,9 @@ std::string TRESOURCEFILE::last_failure() const
     case 0: return "no such resource, or the change is not allowed";
     case ENOSPC: return "no space left on the drive (the container is as it was)";
     case EDQUOT: return "the disk quota is used up (the container is as it was)";
-    case EFBIG: return "the container would grow past the largest file allowed (2 GB)";
+    case EFBIG: return "the container would grow past the largest file allowed here (the container is as it was)";
+    case EOVERFLOW: return "the container would grow past the 2 GB a container can hold (the container is as it was)";
+    case EROFS: return "the drive is read-only";
     default: return std::string(std::strerror(m_write_error)) + " (the container is as it was)";
     }
 }
@@ -204,8 +206,11 @@ void TRESOURCEFILE::give_back_space(std::uint64_t length_before)
     // The map was written where it belongs; whatever a failed change wrote
     // behind it and behind the old end of the file goes.
     const std::uint64_t keep = std::max(length_before, m_map_end);
-    if (file_length() > keep)
-        set_file_length(keep);
+    if (file_length() <= keep || !set_file_length(keep))
+        return;
+    m_header.container_length = static_cast<std::int32_t>(file_length());
+    write_header();
+    remember_signature();
 }
 
 long TRESOURCEFILE::Access::find(const char *type, long id) { return ready() ? m_file.find(type, id) : -1; }
@@ -281,7 +286,7 @@ bool TRESOURCEFILE::write_at(std::uint64_t offset, const void *buffer, std::uint
     if (count > 0x7FFFFFFF || offset + count > 0x7FFFFFFF) {
         // Offsets in the format are 32-bit and signed.
         if (m_write_error == 0)
-            m_write_error = EFBIG;
+            m_write_error = EOVERFLOW;
         return false;
     }
     if (!seek(offset))

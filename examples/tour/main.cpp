@@ -37,6 +37,7 @@ const Stop stops[] = {
     { "Rich text interchange: RTF written and read", tour_rtf },
     { "Files, paths, preferences and plug-ins", tour_files },
     { "Windows, drawing and pictures", tour_windows },
+    { "Edit boxes, combo boxes, the clipboard and the choosers", tour_editing },
     { "Spelling: dictionaries and the checker", tour_spell },
     { "Resource containers and compression", tour_resources },
     { "Custom windows: split window, rolodex and tracking rectangles", tour_custom_windows },

@@ -54,6 +54,25 @@ void tour_resources(Tour &tour)
     tour.say("Reopened: PREF %ld holds %ld bytes; a unique id for TEXT would be %ld", id, size, again.UNIQUEID("TEXT"));
     tour.check(id == 2 && again.UNIQUEID("TEXT") == 2, "reopened container");
 
+    // A copy cut short is opened as damaged: what is left can be read, but
+    // nothing is written to it until an explicit repair.
+    {
+        std::error_code error;
+        std::filesystem::copy_file(folder + "/TOUR.RES", folder + "/CUT.RES", std::filesystem::copy_options::overwrite_existing, error);
+        std::filesystem::resize_file(folder + "/CUT.RES", std::filesystem::file_size(folder + "/TOUR.RES") - 10, error);
+        const auto cut_size = std::filesystem::file_size(folder + "/CUT.RES", error);
+        TRESOURCEFILE cut("CUT.RES", &path, &disk, OPENEXISTING, 0, nullptr);
+        TMEMBLOCK note;
+        note.APPENDNSTRING("refused", 0);
+        const bool refused = cut.ADDRESOURCEBLOCK(note, "NOTE", 1, COMPRESSIONNONE) == 0;
+        tour.say("A copy cut by 10 bytes: %s (%s); %ld PREF resources readable; a change %s", koz::describe(cut.state()),
+            cut.damage().c_str(), cut.NUMBEROFRESOURCES("PREF"), refused ? "is refused" : "was made");
+        tour.check(
+            cut.state() == koz::ContainerState::damaged && refused && std::filesystem::file_size(folder + "/CUT.RES", error) == cut_size,
+            "a damaged container is left as it is");
+        tour.check(cut.repair() && cut.state() == koz::ContainerState::open, "repaired from its slots");
+    }
+
     if (old_drives != nullptr)
         setenv("KOZ_DRIVES", kept.c_str(), 1);
     else

@@ -380,10 +380,27 @@ void Screen::update_cursor(TWINDOW *over)
 bool Screen::pump(int timeout_ms)
 {
     Event e = m_backend->next_event(timeout_ms);
-    if (e.type == EventType::none)
-        return false;
-    dispatch(e);
-    return true;
+    if (e.type != EventType::none)
+        dispatch(e);
+    if (!m_tickers.empty()) {
+        // A ticker may remove itself (or others) while they run.
+        auto tickers = m_tickers;
+        for (auto &t : tickers)
+            if (std::any_of(m_tickers.begin(), m_tickers.end(), [&](const auto &x) { return x.first == t.first; }))
+                t.second();
+    }
+    return e.type != EventType::none;
+}
+
+int Screen::add_ticker(std::function<void()> tick)
+{
+    m_tickers.emplace_back(m_next_ticker, std::move(tick));
+    return m_next_ticker++;
+}
+
+void Screen::remove_ticker(int id)
+{
+    m_tickers.erase(std::remove_if(m_tickers.begin(), m_tickers.end(), [&](const auto &t) { return t.first == id; }), m_tickers.end());
 }
 
 void Screen::run_until_idle()
@@ -436,6 +453,14 @@ void Screen::dispatch(const Event &event)
     }
 }
 
+bool Screen::belongs_to(const TWINDOW *top, const TWINDOW *dialog)
+{
+    for (int depth = 0; top && depth < 64; ++depth, top = top->dialog_parent())
+        if (top == dialog)
+            return true;
+    return false;
+}
+
 void Screen::dispatch_mouse(const Event &e)
 {
     m_mouse_x = e.x;
@@ -454,7 +479,9 @@ void Screen::dispatch_mouse(const Event &e)
     if (!target)
         return;
     TWINDOW *top = target->top_level();
-    if (TWINDOW *dialog = modal(); dialog && top != dialog)
+    // While a dialog runs modally only it, and the pop-ups that belong to
+    // it (a combo box's open list), take the mouse.
+    if (TWINDOW *dialog = modal(); dialog && !belongs_to(top, dialog))
         return;
     if (e.type == EventType::button_down || e.type == EventType::double_click) {
         if (!m_top.empty() && m_top.back() != top && !modal())

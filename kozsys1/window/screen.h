@@ -54,6 +54,10 @@ public:
     void present();
     // Handles one event; false when there was none.
     bool pump(int timeout_ms);
+    // Work that runs after every event and every wait for one (a caret's
+    // blink): added with its function, removed by the number it got.
+    int add_ticker(std::function<void()> tick);
+    void remove_ticker(int id);
     // Handles events without waiting until none is left, and paints.
     void run_until_idle();
     bool close_requested() const { return m_close_requested; }
@@ -85,8 +89,12 @@ private:
     void paint_tree(TWINDOW *window);
     void paint_frame(TWINDOW *window);
     void update_cursor(TWINDOW *over);
+    // Whether a top-level window is the dialog or one of its pop-ups.
+    static bool belongs_to(const TWINDOW *top, const TWINDOW *dialog);
 
     std::unique_ptr<Backend> m_backend;
+    std::vector<std::pair<int, std::function<void()>>> m_tickers;
+    int m_next_ticker { 0 };
     Bitmap m_framebuffer;
     std::vector<TWINDOW *> m_top;
     Region m_desktop_dirty;

@@ -176,6 +176,9 @@ public:
     virtual bool accepts_focus() const;
     // The window a TDIALOG was made for (it stays in front of it), or null.
     TWINDOW *dialog_parent() const { return m_dialog_parent; }
+    // Makes a top-level window (a pop-up list) belong to another one: it
+    // stays in front of it and takes input while that one runs modally.
+    void set_dialog_parent(TWINDOW *parent) { m_dialog_parent = parent ? parent->top_level() : nullptr; }
     // The first window of this tree, in creation order, that accepts the
     // focus; null when none does.
     TWINDOW *first_focusable();

@@ -2,6 +2,8 @@
 // X11 clipboard shared with xclip, and (with the controls) a dialog driven
 // by xdotool.
 #include "kozsys1/backend/backend.h"
+#include "kozsys1/controls/button.h"
+#include "kozsys1/controls/edit_box.h"
 #include "kozsys1/draw/bmp_codec.h"
 #include "kozsys1/draw/png_io.h"
 #include "kozsys1/platform/clipboard.h"
@@ -10,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <thread>
 
 namespace koz {
@@ -27,6 +31,11 @@ protected:
         m_x = std::make_unique<test::XvfbSession>();
         if (!m_x->ready())
             GTEST_SKIP() << m_x->reason();
+        // One screen pixel a window pixel, so that xdotool's points are ours.
+        setenv("KOZ_SCALE", "1", 1);
+        // Xvfb has no GPU: the software renderer spares loading the GL
+        // drivers (whose one-off allocations the leak checker cannot name).
+        setenv("SDL_RENDER_DRIVER", "software", 1);
         auto sdl = make_sdl2_backend();
         if (!sdl)
             GTEST_SKIP() << "the SDL2 backend is not built in or cannot open the display";
@@ -35,6 +44,8 @@ protected:
     }
     void TearDown() override
     {
+        unsetenv("KOZ_SCALE");
+        unsetenv("SDL_RENDER_DRIVER");
         Screen::install_backend(std::make_unique<HeadlessBackend>());
         Screen::get();
         m_x.reset();
@@ -84,6 +95,58 @@ TEST_F(XvfbTest, ClipboardIsSharedWithXclip)
     }
     test::stop_program(xclip);
     EXPECT_EQ(got.value_or("<none>"), "from xclip \x80\r\nline 2 ") << "the snowman is left out";
+}
+
+struct Heard : TCONTROLEVENTHANDLER {
+    std::vector<std::pair<unsigned short, int>> heard;
+    TBOOLEAN EXECUTE(unsigned short id, NOTIFICATIONCODES code) override
+    {
+        heard.emplace_back(id, static_cast<int>(code));
+        return 1;
+    }
+    bool has(unsigned short id, int code) const { return std::find(heard.begin(), heard.end(), std::make_pair(id, code)) != heard.end(); }
+};
+
+TEST_F(XvfbTest, XdotoolClicksAButtonAndTypesIntoAnEditBox)
+{
+    if (!have_program("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed (scripts/install-deps installs it)";
+    TRECTANGLE client(20, 20, 200, 100);
+    TDIALOG dialog(nullptr, client, 1, "Driven", 0, 1);
+    Heard heard;
+    dialog.SETCONTROLEVENTHANDLER(&heard);
+    TEDITBOX edit(&dialog, 10, 10, 150, 20, "", 5);
+    edit.ENABLEBORDER();
+    edit.ENABLEHORIZONTALSCROLL();
+    TBUTTON button(&dialog, 10, 50, 80, 24, "Press", 6);
+    edit.CREATE();
+    edit.SHOW();
+    button.CREATE();
+    button.SHOW();
+    dialog.SHOW();
+    Screen &screen = Screen::get();
+    screen.run_until_idle();
+
+    // Points on the screen window, which shows the virtual screen at 1:1.
+    Rect e = edit.window()->screen_outer_rect();
+    Rect b = button.window()->screen_outer_rect();
+    std::string window = run_output("xdotool search --sync --name '^kozsys$' | head -1");
+    ASSERT_FALSE(window.empty()) << "the SDL window was not found";
+    window.pop_back();
+    auto at = [&](const Rect &r) { return std::to_string(r.x + r.w / 2) + " " + std::to_string(r.y + r.h / 2); };
+    std::string script = "xdotool mousemove --window " + window + " " + at(e) + " click 1 sleep 0.2 type --delay 20 'Hello x'"
+        + " && xdotool mousemove --window " + window + " " + at(b) + " click 1";
+    pid_t xdotool = test::start_program({ "sh", "-c", script });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!heard.has(6, NOTIFY_CLICKED) && std::chrono::steady_clock::now() < deadline) {
+        screen.pump(20);
+        screen.paint_pending();
+    }
+    waitpid(xdotool, nullptr, 0);
+    EXPECT_TRUE(heard.has(6, NOTIFY_CLICKED)) << "the button's click";
+    EXPECT_TRUE(heard.has(5, NOTIFY_CHANGED)) << "the edit box's change";
+    EXPECT_EQ(edit.text(), "Hello x");
+    dialog.SETCONTROLEVENTHANDLER(nullptr);
 }
 
 } // namespace

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -108,6 +112,59 @@ TEST_F(Damage, ReadOnlyOpeningWritesNothing)
         EXPECT_EQ(file->state(), koz::ContainerState::open);
     }
     EXPECT_NE(u32(read_host("SCAN.RES"), 6), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// A change the file system refuses (here: a file size limit, as a full disk
+// refuses) fails with its real cause, leaves the container as it was and
+// gives back the space it took.
+TEST_F(Damage, AChangeThatDoesNotFitFailsWithItsCauseAndGivesTheSpaceBack)
+{
+    {
+        auto file = open("FULL.RES");
+        ASSERT_TRUE(add(*file, "DATA", 1, std::string(3000, 'a')));
+        ASSERT_TRUE(add(*file, "DATA", 2, std::string(3000, 'b')));
+        ASSERT_TRUE(file->REMOVERESOURCEBLOCK("DATA", 1));
+    }
+    const std::string before = read_host("FULL.RES");
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(report[0]);
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit { static_cast<rlim_t>(before.size() + 2000), static_cast<rlim_t>(before.size() + 2000) };
+        setrlimit(RLIMIT_FSIZE, &limit);
+        auto file = open("FULL.RES");
+        const bool added = add(*file, "DATA", 3, std::string(20000, 'c'));
+        const bool replaced = add(*file, "DATA", 2, std::string(20000, 'd'));
+        const std::string why = file->last_failure();
+        if (write(report[1], why.data(), why.size()) < 0)
+            _exit(3);
+        _exit(added || replaced ? 1 : 0);
+    }
+    close(report[1]);
+    std::string why;
+    char buffer[256];
+    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;)
+        why.append(buffer, static_cast<std::size_t>(n));
+    close(report[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "both changes fail";
+    EXPECT_NE(why.find("largest file allowed"), std::string::npos) << why;
+    EXPECT_EQ(why.find("letters"), std::string::npos) << why;
+    const std::string after = read_host("FULL.RES");
+    EXPECT_LE(after.size(), before.size()) << "the space the failed changes took is given back";
+    auto file = open("FULL.RES");
+    EXPECT_EQ(file->state(), koz::ContainerState::open);
+    EXPECT_EQ(get(*file, "DATA", 2), std::string(3000, 'b')) << "the old content stays";
+    EXPECT_FALSE(file->RESOURCEEXISTS("DATA", 3));
+    EXPECT_TRUE(koz::compare_maps(file->map_entries(), file->scanned_entries()).empty());
 }
 
 } // namespace
