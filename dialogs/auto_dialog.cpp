@@ -1,10 +1,14 @@
 #include "dialogs/auto_dialog.h"
 
+#include "kozsys1/controls/combo_box.h"
 #include "kozsys1/controls/control.h"
+#include "kozsys1/controls/edit_box.h"
+#include "kozsys1/controls/list_box.h"
 #include "kozsys1/picture/picture.h"
 #include "kozsys1/window/elements.h"
 #include "kozsys1/window/events.h"
 #include "kozsys1/window/system_colors.h"
+#include "windows/auto_icon.h"
 #include "windows/picture_box.h"
 
 #include <algorithm>
@@ -20,6 +24,8 @@ constexpr long button_column_width = 100;
 
 // Window positions pass through 16 bits on their way to the window system.
 long cut16(long value) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF)); }
+
+bool is_labelled(TAUTODIALOGITEM item) { return item >= AUTOITEMEDITBOX && item <= AUTOITEMLISTBOX; }
 
 bool is_small_button(TAUTODIALOGITEM item) { return item == AUTOITEMRADIOBUTTON || item == AUTOITEMCHECKBOX || item == AUTOITEM3STATE; }
 
@@ -357,6 +363,14 @@ void TAUTODIALOG::ADDICON(TAUTODIALOGICONTYPE type)
 TBOOLEAN TAUTODIALOG::PAINT(TRECTANGLE &area)
 {
     TDIALOG::PAINT(area);
+    for (const TAUTODIALOGENTRY *e = m_entries.get(); e; e = e->next.get()) {
+        if (!e->is_icon() || e->icon_type > AUTOICONINFORMATION)
+            continue;
+        HICON icon = koz::load_icon(static_cast<long>(koz::icon_error) + static_cast<long>(e->icon_type));
+        TAUTOICON tool(this);
+        tool.DRAWICON(icon, e->icon_position);
+        koz::destroy_icon(icon);
+    }
     return 1;
 }
 
@@ -436,6 +450,221 @@ TBUTTONGROUP *TAUTODIALOG::open_button_group()
         return nullptr;
     auto index = static_cast<std::size_t>(std::min<long>(m_current_button_group, static_cast<long>(m_button_groups.size()) - 1));
     return &m_button_groups[index];
+}
+
+// Labelled controls
+
+TAUTODIALOG::LabelledPlace TAUTODIALOG::begin_labelled(char *label, long lines)
+{
+    space_after_small_buttons();
+    LabelledPlace place;
+    TPOINT at(X(), Y() + Y(4));
+    std::unique_ptr<TELEMENTTEXT> text;
+    long label_width = 0;
+    if (label) {
+        text = std::make_unique<TELEMENTTEXT>(label, at, &m_font, TEXTLEFT, TEXTTOP);
+        text->SETCOLOR(koz::system_color(koz::COLOR_WINDOWTEXT));
+        label_width = string_width(label, static_cast<long>(std::strlen(label))) + 8;
+    } else {
+        text = std::make_unique<TELEMENTTEXT>("", at, nullptr, TEXTLEFT, TEXTTOP);
+    }
+    place.element.label = text.get();
+    ADDELEMENT(text.release());
+    long lh = line_height() + 7;
+    place.height = lh * std::max(lines, 1L);
+    place.area = TRECTANGLE(X() + X(label_width), Y(), WIDTH() - X(label_width), Y(place.height));
+    BEVELSURROUND(&place.area, &place.element);
+    return place;
+}
+
+void TAUTODIALOG::end_labelled(
+    std::unique_ptr<TCONTROL> control, TAUTODIALOGITEM kind, LabelledPlace &place, long layout_height, long recorded_height)
+{
+    control->CREATE();
+    control->SETFONT(m_font);
+    control->SHOW();
+    bool first = !m_entries;
+    TCONTROL *made = control.get();
+    auto entry = std::make_unique<TAUTODIALOGENTRY>();
+    entry->recorded_height = recorded_height > 0 ? recorded_height : made->GETHEIGHT();
+    entry->control = std::move(control);
+    entry->item_kind = kind;
+    entry->control_element = place.element;
+    append_entry(std::move(entry));
+    if (first)
+        made->SETFOCUS();
+    ADJUSTALIGNMENTS();
+    UPDATEPOSITION(layout_height, kind);
+}
+
+TEDITBOX *TAUTODIALOG::add_edit(char *label, char *text, long lines, unsigned short id, TAUTODIALOGITEM kind)
+{
+    bool many = kind == AUTOITEMEDITBOX || kind == AUTOITEMTEXTBOX;
+    LabelledPlace place = begin_labelled(label, many ? lines : 1);
+    const TRECTANGLE &r = place.area;
+    auto box = std::make_unique<TEDITBOX>(this, r.left, r.top, r.width, r.height, text, id);
+    box->ENABLEBORDER();
+    if (many && lines == 1) {
+        box->ENABLEHORIZONTALSCROLL();
+    } else if (many) {
+        box->ENABLEVERTICALSCROLL();
+        box->ENABLEMULTIPLELINES();
+        if (kind == AUTOITEMEDITBOX)
+            box->ENABLERETURNKEY();
+        else
+            box->ENABLELOCKEDTEXT();
+    } else {
+        box->ENABLEHORIZONTALSCROLL();
+        if (kind == AUTOITEMPASSWORDBOX)
+            box->ENABLEPASSWORD();
+        else
+            box->ENABLESPINBUTTON();
+    }
+    TEDITBOX *made = box.get();
+    end_labelled(std::move(box), kind, place, place.height, 0);
+    return made;
+}
+
+TEDITBOX *TAUTODIALOG::ADDEDITBOX(char *label, char *text, long lines, unsigned short id)
+{
+    return add_edit(label, text, lines, id, AUTOITEMEDITBOX);
+}
+TEDITBOX *TAUTODIALOG::ADDTEXTBOX(char *label, char *text, long lines, unsigned short id)
+{
+    return add_edit(label, text, lines, id, AUTOITEMTEXTBOX);
+}
+TEDITBOX *TAUTODIALOG::ADDPASSWORDBOX(char *label, char *text, unsigned short id)
+{
+    return add_edit(label, text, 1, id, AUTOITEMPASSWORDBOX);
+}
+TEDITBOX *TAUTODIALOG::ADDVALUEBOX(char *label, char *text, unsigned short id) { return add_edit(label, text, 1, id, AUTOITEMVALUEBOX); }
+
+TEDITBOX *TAUTODIALOG::ADDVALUEBOX(char *label, double value, TEDITBOXMEASUREMENT measurement, unsigned short id)
+{
+    TEDITBOX *box = add_edit(label, const_cast<char *>(""), 1, id, AUTOITEMVALUEBOX);
+    if (measurement == MEASUREMENTNONE)
+        box->SETVALUE(value);
+    else
+        box->SETPOINTS(value, measurement);
+    return box;
+}
+
+TCOMBOBOX *TAUTODIALOG::add_combo(char *label, long lines, unsigned short id, TAUTODIALOGITEM kind)
+{
+    LabelledPlace place = begin_labelled(label, 1);
+    long lh = place.height;
+    long drop = Y((lines + 1) * lh);
+    const TRECTANGLE &r = place.area;
+    auto combo = std::make_unique<TCOMBOBOX>(this, r.left, r.top, r.width, drop, id);
+    if (kind == AUTOITEMSTATICCOMBOBOX)
+        combo->DROPDOWNLIST();
+    else
+        combo->EDITDROPDOWNLIST();
+    combo->ENABLEBORDER();
+    combo->ENABLEVERTICALSCROLLING();
+    TCOMBOBOX *made = combo.get();
+    end_labelled(std::move(combo), kind, place, lh, drop);
+    return made;
+}
+
+TLISTBOX *TAUTODIALOG::ADDLISTBOX(char *label, long lines, unsigned short id)
+{
+    LabelledPlace place = begin_labelled(label, lines);
+    const TRECTANGLE &r = place.area;
+    auto list = std::make_unique<TLISTBOX>(this, r.left + 1, r.top + 1, r.width - 2, r.height - 2, id);
+    list->ENABLEBORDER();
+    list->ENABLEVERTICALSCROLLING();
+    list->USETABSTOPS();
+    list->USEACTUALSIZE();
+    TLISTBOX *made = list.get();
+    end_labelled(std::move(list), AUTOITEMLISTBOX, place, place.height, 0);
+    return made;
+}
+
+TCOMBOBOX *TAUTODIALOG::ADDSTATICCOMBOBOX(char *label, long lines, unsigned short id)
+{
+    return add_combo(label, lines, id, AUTOITEMSTATICCOMBOBOX);
+}
+TCOMBOBOX *TAUTODIALOG::ADDEDITCOMBOBOX(char *label, long lines, unsigned short id)
+{
+    return add_combo(label, lines, id, AUTOITEMEDITCOMBOBOX);
+}
+
+void TAUTODIALOG::BEVELSURROUND(TRECTANGLE *area, TAUTOCONTROLELEMENT *element)
+{
+    if (!m_gray || !area || !element)
+        return;
+    long x = area->left - 2;
+    long y = area->top - 2;
+    long w = area->width + 3;
+    long h = area->height + 3;
+    const TRGB shadow(128, 128, 128);
+    const TRGB light(255, 255, 255);
+    auto line = [&](TELEMENTLINE *&slot, long x1, long y1, long x2, long y2, const TRGB &colour) {
+        TPOINT from(x1, y1);
+        TPOINT to(x2, y2);
+        auto made = std::make_unique<TELEMENTLINE>(from, to);
+        made->SETCOLOR(colour);
+        slot = made.get();
+        ADDELEMENT(made.release());
+    };
+    line(element->outer_left, x, y + h, x, y, shadow);
+    line(element->outer_top, x, y, x + w, y, shadow);
+    line(element->inner_left, x + 1, y + h - 1, x + 1, y + 1, shadow);
+    line(element->inner_top, x + 1, y + 1, x + w - 1, y + 1, shadow);
+    line(element->outer_bottom, x, y + h, x + w, y + h, light);
+    line(element->outer_right, x + w, y + h, x + w, y, light);
+    line(element->inner_bottom, x + 1, y + h - 1, x + w - 1, y + h - 1, light);
+    line(element->inner_right, x + w - 1, y + h - 1, x + w - 1, y + 1, light);
+}
+
+void TAUTODIALOG::ADJUSTALIGNMENTS()
+{
+    // A labelled control standing alone keeps its own label width.
+    if (!is_labelled(m_last_item))
+        return;
+    long widest = 0;
+    TAUTODIALOGENTRY *run = nullptr;
+    const TAUTODIALOGENTRY *previous = nullptr;
+    for (TAUTODIALOGENTRY *e = m_entries.get(); e; e = e->next.get()) {
+        if (previous && previous->column_break) {
+            widest = 0;
+            run = nullptr;
+        }
+        if (is_labelled(e->item_kind)) {
+            const char *label = e->control_element.label ? e->control_element.label->GETTEXT() : "";
+            widest = std::max(widest, string_width(label, static_cast<long>(std::strlen(label))) + 8);
+            if (!run)
+                run = e;
+        } else {
+            widest = 0;
+            run = nullptr;
+        }
+        previous = e;
+    }
+    for (TAUTODIALOGENTRY *e = run; e; e = e->next.get()) {
+        if (!e->control)
+            continue;
+        TRECTANGLE r(X() + X(widest), e->control->GETPOSITION().y, WIDTH() - X(widest), e->recorded_height);
+        e->control->SETPOSITION(r.left, r.top, r.width, r.height, 1);
+        TAUTOCONTROLELEMENT &bevel = e->control_element;
+        auto move_left = [](TELEMENTLINE *line, long x, bool both) {
+            if (!line)
+                return;
+            TPOINT from(x, line->from().y);
+            TPOINT to(both ? x : line->to().x, line->to().y);
+            line->SETPOINTS(from, to);
+        };
+        TRECTANGLE q = r;
+        q.INFLATE(1, 1);
+        move_left(bevel.inner_top, q.left, false);
+        move_left(bevel.inner_bottom, q.left, false);
+        move_left(bevel.inner_left, q.left, true);
+        q.INFLATE(1, 1);
+        move_left(bevel.outer_top, q.left, false);
+        move_left(bevel.outer_bottom, q.left, false);
+        move_left(bevel.outer_left, q.left, true);
+    }
 }
 
 // Helpers

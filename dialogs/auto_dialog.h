@@ -22,6 +22,7 @@
 #pragma once
 
 #include "kozsys1/controls/button.h"
+#include "kozsys1/controls/edit_value.h"
 #include "kozsys1/core/types.h"
 #include "kozsys1/memory/memblock.h"
 #include "kozsys1/memory/primitives.h"
@@ -39,6 +40,9 @@ class TELEMENTTEXT;
 class TPICTURE;
 class TPICTUREBOX;
 class TCONTROL;
+class TEDITBOX;
+class TCOMBOBOX;
+class TLISTBOX;
 
 enum TAUTODIALOGITEM : std::uint16_t {
     AUTOITEMNONE = 0,
@@ -128,6 +132,17 @@ public:
     void BEGINBUTTONGROUP();
     void ENDBUTTONGROUP();
 
+    // Labelled controls: the label at the left, the control to its right,
+    // consecutive ones in a column aligned to the widest label of the run.
+    TEDITBOX *ADDEDITBOX(char *label, char *text, long lines, unsigned short id);
+    TEDITBOX *ADDTEXTBOX(char *label, char *text, long lines, unsigned short id);
+    TEDITBOX *ADDPASSWORDBOX(char *label, char *text, unsigned short id);
+    TEDITBOX *ADDVALUEBOX(char *label, char *text, unsigned short id);
+    TEDITBOX *ADDVALUEBOX(char *label, double value, TEDITBOXMEASUREMENT measurement, unsigned short id);
+    TCOMBOBOX *ADDSTATICCOMBOBOX(char *label, long lines, unsigned short id);
+    TCOMBOBOX *ADDEDITCOMBOBOX(char *label, long lines, unsigned short id);
+    TLISTBOX *ADDLISTBOX(char *label, long lines, unsigned short id);
+
     // Our own, for tests and the dialogs built on this one.
     const TAUTODIALOGENTRY *entries() const { return m_entries.get(); }
     const TFONT &dialog_font() const { return m_font; }
@@ -143,6 +158,8 @@ protected:
     long Y();
     long WIDTH();
     void UPDATEPOSITION(long height, TAUTODIALOGITEM item);
+    void ADJUSTALIGNMENTS();
+    void BEVELSURROUND(TRECTANGLE *area, TAUTOCONTROLELEMENT *element);
 
     // Appends an entry; the dialog owns it.
     TAUTODIALOGENTRY *append_entry(std::unique_ptr<TAUTODIALOGENTRY> entry);
@@ -160,6 +177,18 @@ private:
     TELEMENT *add_comment_line(const char *text);
     TPICTUREBOX *add_picture_box(std::unique_ptr<TPICTUREBOX> box, long h);
     void start_button_column(unsigned short ok_id, char *ok_text);
+    // The label, the control's rectangle and the bevel of a labelled
+    // control; then, once the control is made, its entry and the layout.
+    struct LabelledPlace {
+        TAUTOCONTROLELEMENT element;
+        TRECTANGLE area;
+        long height { 0 };
+    };
+    LabelledPlace begin_labelled(char *label, long lines);
+    void end_labelled(
+        std::unique_ptr<TCONTROL> control, TAUTODIALOGITEM kind, LabelledPlace &place, long layout_height, long recorded_height);
+    TEDITBOX *add_edit(char *label, char *text, long lines, unsigned short id, TAUTODIALOGITEM kind);
+    TCOMBOBOX *add_combo(char *label, long lines, unsigned short id, TAUTODIALOGITEM kind);
 
     std::unique_ptr<TAUTODIALOGENTRY> m_entries;
     TAUTODIALOGENTRY *m_tail { nullptr };

@@ -1,5 +1,8 @@
 #include "dialogs/color_dialog.h"
 
+#include <optional>
+
+#include "kozsys1/controls/color_chooser.h"
 #include "kozsys1/window/window.h"
 
 namespace koz {
@@ -29,12 +32,21 @@ TCOLORDIALOG::TCOLORDIALOG(TWINDOW *owner)
 
 TCOLORDIALOG::~TCOLORDIALOG() = default;
 
-TBOOLEAN TCOLORDIALOG::GETCOLOR(TRGB *colour, char * /*title*/)
+TBOOLEAN TCOLORDIALOG::GETCOLOR(TRGB *colour, char *title)
 {
+    std::optional<std::uint32_t> chosen;
+    if (colour) {
+        koz::ColorChooserRequest request;
+        request.owner = m_owner;
+        request.title = title;
+        request.colour = colour->packed();
+        request.custom = &koz::shared_custom_colours();
+        chosen = koz::choose_color(request);
+    }
     if (m_owner)
         m_owner->SETWINDOWFOCUS();
-    (void)colour;
-    return 0;
+    if (!chosen)
+        return 0;
+    *colour = TRGB(static_cast<long>(*chosen & 0xFF), static_cast<long>((*chosen >> 8) & 0xFF), static_cast<long>((*chosen >> 16) & 0xFF));
+    return 1;
 }
-
-TBOOLEAN TCOLORDIALOG::GETPALETTE(TPALETTE * /*palette*/, char * /*title*/) { return 0; }

@@ -5,7 +5,8 @@
 // given colour and offering the 16 custom colours that every colour dialog
 // of the program shares (all white until the first colour dialog is made;
 // the chooser keeps the user's changes there). The owner gets the focus back
-// whether a colour was chosen or not.
+// whether a colour was chosen or not. A null colour pointer gives 0 at once.
+// With a null title the chooser keeps its own.
 #pragma once
 
 #include "kozsys1/core/types.h"

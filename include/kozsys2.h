@@ -3,6 +3,17 @@
 
 #include <kozsys1.h>
 
+#include "dialogs/auto_dialog.h"
+#include "dialogs/button_drawer_bitmap.h"
+#include "dialogs/button_drawer_check.h"
+#include "dialogs/button_drawer_push.h"
+#include "dialogs/color_dialog.h"
+#include "dialogs/file_dialog.h"
+#include "dialogs/message_dialog.h"
+#include "dialogs/palette_file.h"
+#include "dialogs/progress_bar.h"
+#include "dialogs/progress_dialog.h"
+#include "dialogs/quick_controls.h"
 #include "frame/library.h"
 #include "frame/shared_folder.h"
 #include "resource/compression.h"
@@ -26,6 +37,8 @@
 #include "text/rtf_writer.h"
 #include "text/tagged_file_parse.h"
 #include "text/token.h"
+#include "windows/palette_box.h"
+#include "windows/picture_box.h"
 #include "windows/rolodex.h"
 #include "windows/split_window.h"
 #include "windows/tracking_rect.h"

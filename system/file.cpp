@@ -51,9 +51,14 @@ TFILE::TFILE(const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode)
         if (OPEN()) {
             m_opened = 1;
             CLOSE();
-        } else if (mode == OPENORCREATE && CREATE(1)) {
+        } else if (mode == OPENORCREATE && CREATE(0)) {
+            // Created only if still missing: a file another program made
+            // in the meantime is opened, never replaced.
             m_opened = 1;
             m_created = 1;
+        } else if (mode == OPENORCREATE && OPEN()) {
+            m_opened = 1;
+            CLOSE();
         }
         break;
     case CREATEREPLACE:

@@ -37,10 +37,12 @@ const Stop stops[] = {
     { "Rich text interchange: RTF written and read", tour_rtf },
     { "Files, paths, preferences and plug-ins", tour_files },
     { "Windows, drawing and pictures", tour_windows },
+    { "Controls: buttons, scroll bars, list boxes and signs", tour_controls },
     { "Edit boxes, combo boxes, the clipboard and the choosers", tour_editing },
     { "Spelling: dictionaries and the checker", tour_spell },
     { "Resource containers and compression", tour_resources },
     { "Custom windows: split window, rolodex and tracking rectangles", tour_custom_windows },
+    { "Dialogs: auto-layout, progress, messages, files, palettes and the clipboard", tour_dialogs },
 };
 
 void usage(FILE *out)

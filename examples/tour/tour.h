@@ -29,6 +29,8 @@ void tour_rtf(Tour &tour);
 void tour_resources(Tour &tour);
 void tour_files(Tour &tour);
 void tour_windows(Tour &tour);
+void tour_controls(Tour &tour);
 void tour_editing(Tour &tour);
 void tour_spell(Tour &tour);
 void tour_custom_windows(Tour &tour);
+void tour_dialogs(Tour &tour);

@@ -26,6 +26,7 @@ enum class EventType {
     button_down,
     button_up,
     double_click,
+    wheel, // the mouse wheel turned by Event::wheel notches
     key_down,
     key_up,
     text, // one typed character, Windows-1252
@@ -42,6 +43,7 @@ struct Event {
     MouseButton button { MouseButton::left };
     int key { 0 }; // virtual key code (the platform's numbering: 16 Shift, 13 Return, ...)
     unsigned char character { 0 };
+    int wheel { 0 }; // notches, positive away from the user
 };
 
 enum class CursorShape { arrow, ibeam, wait, cross, up_arrow, size_all, size_nwse, size_nesw, size_we, size_ns, no, hand, drag };
@@ -78,6 +80,11 @@ public:
     void present(const Bitmap &screen, const std::vector<Rect> &changed) override;
     Event next_event(int timeout_ms) override;
     void set_cursor(CursorShape shape) override { m_cursor = shape; }
+    // The headless clock stands still unless a script moves it on, so that
+    // whatever depends on time (repeating arrows, a caret's blink) does the
+    // same on every run.
+    std::uint32_t milliseconds() const override { return m_clock; }
+    void advance_clock(std::uint32_t ms) { m_clock += ms; }
 
     void push(const Event &event) { m_queue.push_back(event); }
     bool queue_empty() const { return m_read >= m_queue.size(); }
@@ -89,6 +96,7 @@ private:
     std::size_t m_read { 0 };
     CursorShape m_cursor { CursorShape::arrow };
     long m_presented_pixels { 0 };
+    std::uint32_t m_clock { 0 };
 };
 
 // The SDL2 backend from the display module, or null when the module is

@@ -58,6 +58,7 @@ bool ControlWindow::handle_mouse(const Event &event, const TPOINT &client)
     m.button = event.button;
     m.x = client.x;
     m.y = client.y;
+    m.wheel = event.wheel;
     m.inside = client.x >= 0 && client.y >= 0 && client.x < client_width() && client.y < client_height();
     if ((event.type == EventType::button_down || event.type == EventType::double_click) && event.button == MouseButton::left
         && m_control.takes_focus() && !m_control.focused())

@@ -84,6 +84,7 @@ struct ControlMouse {
     int y { 0 };
     // Whether the point lies inside the control's client area.
     bool inside { false };
+    int wheel { 0 }; // notches of a wheel event, positive away from the user
 };
 
 // The window that a control lives in: it hands painting, mouse, keys and

@@ -14,3 +14,11 @@ TBOOLEAN TSYSTEMSTATUS::GETAPPLICATION(char *buffer, long size) const
     koz::copy_bounded(buffer, static_cast<std::size_t>(size), path);
     return !path.empty() && static_cast<long>(path.size()) < size ? 1 : 0;
 }
+
+HINSTANCE _GETAPPLICATIONINSTANCE()
+{
+    // The address of an object of the library that lives as long as the
+    // process: unique, stable and never null.
+    static const char instance = 0;
+    return reinterpret_cast<HINSTANCE>(const_cast<char *>(&instance));
+}

@@ -14,3 +14,11 @@ public:
     // buffer holds what fit, or the empty text).
     TBOOLEAN GETAPPLICATION(char *buffer, long size) const;
 };
+
+// The application's instance handle: one value for the life of the
+// process, never null, the same from every call and every library of the
+// program. Nothing is reached through it; it names the program where the
+// old platform's calls expected its instance.
+struct HINSTANCE__;
+using HINSTANCE = HINSTANCE__ *;
+HINSTANCE _GETAPPLICATIONINSTANCE();

@@ -53,13 +53,37 @@ koz::CursorShape TCURSOR::shape() const { return koz::cursor_shape(m_number); }
 
 void TCURSOR::SHOW() const { koz::Screen::get().backend().set_cursor(shape()); }
 
-TDRAG::TDRAG(short id, TMEMBLOCK *data, TCURSOR *drag_cursor, TCURSOR *no_drop_cursor)
+namespace {
+TDRAG *&newest_drag()
+{
+    static TDRAG *drag = nullptr;
+    return drag;
+}
+unsigned long &drags_made()
+{
+    static unsigned long made = 0;
+    return made;
+}
+} // namespace
+
+TDRAG::TDRAG(short id, TMEMBLOCK *data, TCURSOR *refused_cursor, TCURSOR *accepted_cursor)
     : m_id(id)
     , m_data(data)
-    , m_drag_cursor(drag_cursor)
-    , m_no_drop_cursor(no_drop_cursor)
+    , m_refused_cursor(refused_cursor)
+    , m_accepted_cursor(accepted_cursor)
 {
+    newest_drag() = this;
+    ++drags_made();
 }
+
+TDRAG::~TDRAG()
+{
+    if (newest_drag() == this)
+        newest_drag() = nullptr;
+}
+
+TDRAG *TDRAG::newest() { return newest_drag(); }
+unsigned long TDRAG::made() { return drags_made(); }
 
 TMOUSECONTROLLER::TMOUSECONTROLLER(TWINDOW *window, TBOOLEAN capture)
     : m_window(window)

@@ -38,6 +38,19 @@ enum NOTIFICATIONCODES : std::uint16_t {
     NOTIFY_LISTDOUBLECLICK = 22,
     NOTIFY_LISTSELECTIONCHANGED = 24,
     NOTIFY_LISTSCROLLED = 26,
+    // A scroll bar moved (by the part that moved it; its position has
+    // changed already): a line back or forward, a page back or forward,
+    // the thumb while dragged and where it was let go, and the end of a
+    // scroll (the mouse or the key let go).
+    NOTIFY_SCROLLLINEBACK = 40,
+    NOTIFY_SCROLLLINEFORWARD = 41,
+    NOTIFY_SCROLLPAGEBACK = 42,
+    NOTIFY_SCROLLPAGEFORWARD = 43,
+    NOTIFY_SCROLLTHUMBTRACK = 44,
+    NOTIFY_SCROLLTHUMBPOSITION = 45,
+    NOTIFY_SCROLLEND = 46,
+    NOTIFY_SCROLLTOP = 47,
+    NOTIFY_SCROLLBOTTOM = 48,
 };
 
 enum TCURSORTYPE : std::uint16_t {
@@ -113,22 +126,30 @@ namespace koz {
 CursorShape cursor_shape(long number);
 }
 
+// A drag of data between list boxes. The first cursor shows where no list
+// takes the drop, the second where one does (the list boxes make theirs
+// with the numbers 10, no entry, and 11, the drag hand). The newest drag
+// made is known to the list box that asked for it (see TLISTBOX).
 class TDRAG : public TKOZLIBCLASS {
 public:
-    TDRAG(short id, TMEMBLOCK *data, TCURSOR *drag_cursor, TCURSOR *no_drop_cursor);
-    ~TDRAG() override = default;
+    TDRAG(short id, TMEMBLOCK *data, TCURSOR *refused_cursor, TCURSOR *accepted_cursor);
+    ~TDRAG() override;
     TDRAG(const TDRAG &) = default;
     TDRAG &operator=(const TDRAG &) = default;
     short GETID() const { return m_id; }
     TMEMBLOCK *GETDATA() const { return m_data; }
-    TCURSOR *drag_cursor() const { return m_drag_cursor; }
-    TCURSOR *no_drop_cursor() const { return m_no_drop_cursor; }
+    TCURSOR *refused_cursor() const { return m_refused_cursor; }
+    TCURSOR *accepted_cursor() const { return m_accepted_cursor; }
+
+    // The drag made last and not yet destroyed, and how many were made.
+    static TDRAG *newest();
+    static unsigned long made();
 
 private:
     short m_id;
     TMEMBLOCK *m_data;
-    TCURSOR *m_drag_cursor;
-    TCURSOR *m_no_drop_cursor;
+    TCURSOR *m_refused_cursor;
+    TCURSOR *m_accepted_cursor;
 };
 
 // With capture 1 every mouse event goes to the window, wherever the

@@ -83,7 +83,7 @@ void push_button(Painter &p, const Rect &r, std::uint32_t face, std::uint32_t be
     }
 }
 
-void focus_rect(Painter &p, const Rect &r)
+void focus_rect(Painter &p, const Rect &r, std::uint32_t colour)
 {
     if (r.empty())
         return;
@@ -92,7 +92,7 @@ void focus_rect(Painter &p, const Rect &r)
     int step = 0;
     auto dot = [&](int x, int y) {
         if (step++ % 2 == 0)
-            p.set_pixel(x, y, black);
+            p.set_pixel(x, y, colour);
     };
     for (int x = r.x; x < r.right(); ++x)
         dot(x, r.y);
@@ -167,7 +167,7 @@ void radio_mark(Painter &p, int x, int y, bool checked, bool pressed, bool disab
 void arrow(Painter &p, const Rect &r, Arrow direction, std::uint32_t c)
 {
     // A triangle of 4 rows (7, 5, 3, 1 pixels), smaller boxes scale down.
-    int size = std::clamp(std::min(r.w, r.h) / 4, 1, 4);
+    int size = std::clamp(std::min(r.w, r.h) / 3, 1, 4);
     int cx = r.x + r.w / 2;
     int cy = r.y + r.h / 2;
     for (int i = 0; i < size; ++i) {

@@ -68,7 +68,7 @@ void sunken_bevel(Painter &p, const Rect &r, int depth);
 // The push button look over the whole of r; behind is the colour left in
 // the frame's corners.
 void push_button(Painter &p, const Rect &r, std::uint32_t face, std::uint32_t behind, bool is_default, bool pressed);
-void focus_rect(Painter &p, const Rect &r);
+void focus_rect(Painter &p, const Rect &r, std::uint32_t colour = 0);
 // Text of one line at x, y (its top), in the colour or, disabled, grey.
 void text(Painter &p, const Font &font, const char *text, long count, int x, int y, std::uint32_t colour, bool disabled);
 // The rectangle that a one-line caption takes when centred in r.

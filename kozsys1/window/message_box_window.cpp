@@ -2,11 +2,14 @@
 
 #include "kozsys1/window/elements.h"
 #include "kozsys1/window/gdi.h"
+#include "kozsys1/window/look_3d.h"
 #include "kozsys1/window/screen.h"
 #include "kozsys1/window/system_colors.h"
+#include "kozsys1/window/system_icons.h"
 #include "kozsys1/window/window.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,10 +30,19 @@ std::vector<const char *> labels_of(MessageButtons buttons)
     return { "OK" };
 }
 
+long icon_number(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::error: return icon_error;
+    case MessageIcon::warning: return icon_warning;
+    case MessageIcon::question: return icon_question;
+    default: return icon_information;
+    }
+}
+
 constexpr int button_w = 72;
 constexpr int button_h = 24;
 constexpr int margin = 16;
-constexpr int icon_size = 32;
 
 class MessageBoxWindow;
 
@@ -80,35 +92,29 @@ public:
     {
         int text_x = margin + (m_request.icon != MessageIcon::none ? icon_size + margin : 0);
         if (m_request.icon != MessageIcon::none) {
-            TBRUSH sign(this);
-            sign.SETCOLOR(m_request.icon == MessageIcon::error ? TRGB(255, 0, 0)
-                    : m_request.icon == MessageIcon::warning   ? TRGB(255, 255, 0)
-                                                               : TRGB(0, 0, 255));
-            const long near = margin;
-            const long far = near + icon_size;
-            sign.ELLIPSE(near, near, far, far, nullptr);
-            TTEXT mark(this);
-            TFONT bold("Arial", 16, 1);
-            mark.SETFONT(bold);
-            mark.SETCOLOR(m_request.icon == MessageIcon::warning ? TRGB(0L) : TRGB(255, 255, 255));
-            const char *symbol = m_request.icon == MessageIcon::question ? "?" : m_request.icon == MessageIcon::information ? "i" : "!";
-            TPOINT centre(margin + icon_size / 2, margin + icon_size / 2);
-            mark.DRAWAT(symbol, centre, TEXTCENTER, TEXTMIDDLE, 0.0F);
+            HICON sign = load_icon(icon_number(m_request.icon));
+            TPEN tool(this);
+            draw_icon(tool, margin, margin, sign);
+            destroy_icon(sign);
         }
         TTEXT text(this);
         TRECTANGLE area(text_x, margin, m_text_w, m_text_h);
         text.DRAWINTO(m_request.text.c_str(), area, TEXTLEFT, 0);
+        WindowCanvas canvas(this);
+        if (!canvas.ok())
+            return;
+        Painter &p = canvas.painter();
+        const Font &font = *find_font(default_font().face.c_str(), default_font().points, default_font().style);
         for (std::size_t i = 0; i < m_labels.size(); ++i) {
             TRECTANGLE b = button(i);
-            TBRUSH face(this);
-            face.SETCOLOR(system_color(COLOR_BTNFACE));
-            face.RECTANGLE(b, nullptr);
-            TPEN edge(this);
-            edge.PENSIZE(static_cast<int>(i) == m_request.default_button ? 2 : 1);
-            edge.RECTANGLE(b, nullptr);
-            TTEXT label(this);
-            TPOINT centre(b.left + b.width / 2, b.top + b.height / 2);
-            label.DRAWAT(m_labels[i], centre, TEXTCENTER, TEXTMIDDLE, 0.0F);
+            Rect r { b.left, b.top, b.width, b.height };
+            bool is_default = static_cast<int>(i) == m_request.default_button;
+            look::push_button(p, r, look::colour(COLOR_BTNFACE), look::colour(back_color()), is_default, false);
+            long n = static_cast<long>(std::strlen(m_labels[i]));
+            Rect t = look::centred_text_rect(font, m_labels[i], n, r);
+            look::text(p, font, m_labels[i], n, t.x, t.y, look::colour(COLOR_BTNTEXT), false);
+            if (is_default)
+                look::focus_rect(p, { t.x - 2, t.y - 1, t.w + 4, t.h + 2 });
         }
     }
 

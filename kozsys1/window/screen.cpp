@@ -417,7 +417,8 @@ void Screen::dispatch(const Event &event)
     case EventType::mouse_move:
     case EventType::button_down:
     case EventType::button_up:
-    case EventType::double_click: dispatch_mouse(event); break;
+    case EventType::double_click:
+    case EventType::wheel: dispatch_mouse(event); break;
     case EventType::key_down:
     case EventType::key_up:
     case EventType::text: {
@@ -507,6 +508,16 @@ void Screen::dispatch_mouse(const Event &e)
         return;
     }
     TPOINT point(e.x - client.x, e.y - client.y);
+    if (e.type == EventType::wheel) {
+        // The wheel goes to the window under the pointer, or the nearest
+        // of its ancestors that takes it (a list under its scroll bar).
+        for (TWINDOW *w = target; w; w = w->GETPARENT()) {
+            Rect c = w->screen_client_rect();
+            if (w->handle_mouse(e, TPOINT(e.x - c.x, e.y - c.y)))
+                return;
+        }
+        return;
+    }
     if (target->handle_mouse(e, point))
         return;
     bool other = e.button != MouseButton::left;

@@ -4,6 +4,7 @@
 #include "kozsys1/draw/png_io.h"
 #include "kozsys1/window/screen.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace koz {
@@ -63,6 +64,23 @@ void HeadlessDriver::type(const char *text)
 }
 
 void HeadlessDriver::close() { m_backend->push({ EventType::close }); }
+
+void HeadlessDriver::wheel(int x, int y, int notches)
+{
+    Event e { EventType::wheel, x, y };
+    e.wheel = notches;
+    m_backend->push(e);
+}
+
+void HeadlessDriver::wait(int ms)
+{
+    Screen &screen = Screen::get();
+    screen.run_until_idle();
+    for (int passed = 0; passed < ms; passed += 10) {
+        m_backend->advance_clock(static_cast<std::uint32_t>(std::min(10, ms - passed)));
+        screen.run_until_idle();
+    }
+}
 
 void HeadlessDriver::run_until_idle() { Screen::get().run_until_idle(); }
 

@@ -29,6 +29,11 @@ public:
     void key_up(int key);
     void type(const char *text);
     void close();
+    // A mouse wheel turned by notches (positive: away from the user).
+    void wheel(int x, int y, int notches);
+    // Lets time pass on the headless clock, in steps of 10 ms, handling
+    // the queued events and what runs on the clock (repeating arrows).
+    void wait(int ms);
     // Handles every queued event and paints what is pending.
     void run_until_idle();
 

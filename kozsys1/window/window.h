@@ -162,7 +162,15 @@ public:
     const koz::Region &invalid_region() const { return m_invalid; }
     // The area that painting is limited to while PAINT runs (screen
     // coordinates), and the clip that a TCLIP set (client coordinates).
-    const koz::Region *paint_clip() const { return m_painting ? &m_paint_clip : nullptr; }
+    const koz::Region *paint_clip() const
+    {
+        if (m_lent_clip)
+            return m_lent_clip;
+        return m_painting ? &m_paint_clip : nullptr;
+    }
+    // While a child control paints for its owner (owner-drawn lines), the
+    // owner's drawing tools draw into this screen region; null ends it.
+    void lend_paint_clip(const koz::Region *clip) { m_lent_clip = clip; }
     const koz::Rect *user_clip() const { return m_has_user_clip ? &m_user_clip : nullptr; }
     void set_user_clip(const koz::Rect *clip);
     // Window system hooks for controls: a mouse or key event that the
@@ -215,6 +223,7 @@ private:
     bool m_painting { false };
     bool m_paint_erase { false };
     koz::Region m_paint_clip;
+    const koz::Region *m_lent_clip { nullptr };
     bool m_orphan { false };
     bool m_has_user_clip { false };
     koz::Rect m_user_clip;

@@ -307,3 +307,150 @@ TEST_F(Layout, GoldenSamplerInBothLooks)
 }
 
 } // namespace
+
+#include "kozsys1/controls/combo_box.h"
+#include "kozsys1/controls/edit_box.h"
+#include "kozsys1/controls/list_box.h"
+#include "modal_script.h"
+
+namespace {
+
+int line_elements(TAUTODIALOG &d)
+{
+    int n = 0;
+    for (TELEMENT *e : d.elements())
+        n += dynamic_cast<TELEMENTLINE *>(e) != nullptr;
+    return n;
+}
+
+TEST_F(Layout, LabelledControlsTakeTheirHeightsAndLabelsSitFourUnitsLower)
+{
+    auto d = dialog(300);
+    long lh = line_height() + 7;
+    TEDITBOX *edit = d->ADDEDITBOX(text("Name:"), text("Ada"), 1, 10);
+    EXPECT_EQ(edit->GETHEIGHT(), lh);
+    EXPECT_EQ(edit->GETPOSITION().x, 10 + width_of("Name:") + 8);
+    EXPECT_EQ(texts(*d).back()->point().y, edit->GETPOSITION().y + 4);
+    EXPECT_EQ(place(*d).y, edit->GETPOSITION().y + lh + 6);
+
+    long before = place(*d).y;
+    TCOMBOBOX *combo = d->ADDSTATICCOMBOBOX(text("Size:"), 5, 11);
+    EXPECT_EQ(combo->drop_height(), 6 * lh) << "the list has room for five lines";
+    EXPECT_EQ(place(*d).y, before + lh + 6) << "only the closed box takes room";
+}
+
+TEST_F(Layout, ARunOfLabelledControlsAlignsToItsWidestLabel)
+{
+    auto d = dialog(300);
+    TEDITBOX *a = d->ADDEDITBOX(text("Up:"), text(""), 1, 10);
+    TEDITBOX *b = d->ADDEDITBOX(text("A longer label:"), text(""), 1, 11);
+    long x = 10 + width_of("A longer label:") + 8;
+    EXPECT_EQ(a->GETPOSITION().x, x);
+    EXPECT_EQ(b->GETPOSITION().x, x);
+    EXPECT_EQ(a->GETPOSITION().x + a->window()->GETWIDTH(), 290) << "right edges stay";
+    EXPECT_EQ(b->GETPOSITION().x + b->window()->GETWIDTH(), 290);
+
+    d->ADDCOMMENT(text("A comment ends the run"));
+    TEDITBOX *c = d->ADDEDITBOX(text("X:"), text(""), 1, 12);
+    EXPECT_EQ(c->GETPOSITION().x, 10 + width_of("X:") + 8) << "not aligned with the controls before the comment";
+
+    auto d2 = dialog(300);
+    TEDITBOX *p = d2->ADDEDITBOX(nullptr, text(""), 1, 10);
+    EXPECT_EQ(p->GETPOSITION().x, 10) << "alone, without a label, at the left";
+    TEDITBOX *q = d2->ADDEDITBOX(nullptr, text(""), 1, 11);
+    EXPECT_EQ(p->GETPOSITION().x, 18) << "two without labels move X(8) right";
+    EXPECT_EQ(q->GETPOSITION().x, 18);
+}
+
+TEST_F(Layout, TheGreyLookBevelsEveryLabelledControlAndThePlainOneDoesNot)
+{
+    auto plain = dialog(300, 0);
+    plain->ADDEDITBOX(text("Name:"), text(""), 1, 10);
+    EXPECT_EQ(line_elements(*plain), 0);
+    auto gray = dialog(300, 1);
+    TEDITBOX *box = gray->ADDEDITBOX(text("Name:"), text(""), 1, 10);
+    EXPECT_EQ(line_elements(*gray), 8);
+    const TAUTOCONTROLELEMENT &bevel = gray->entries()->control_element;
+    EXPECT_EQ(bevel.outer_top->from().x, box->GETPOSITION().x - 2);
+    EXPECT_EQ(bevel.outer_top->from().y, box->GETPOSITION().y - 2);
+    EXPECT_EQ(bevel.inner_left->to().x, box->GETPOSITION().x - 1);
+}
+
+TEST_F(Layout, AFilledInDialogGivesItsValuesBackAfterOkAndEscapeEndsItWithCancel)
+{
+    auto d = dialog(300, 1);
+    TEDITBOX *name = d->ADDEDITBOX(text("Name:"), text("Ada"), 1, 10);
+    TEDITBOX *secret = d->ADDPASSWORDBOX(text("Password:"), text(""), 11);
+    TEDITBOX *copies = d->ADDVALUEBOX(text("Copies:"), 2.0, MEASUREMENTNONE, 12);
+    TCOMBOBOX *size = d->ADDSTATICCOMBOBOX(text("Size:"), 3, 13);
+    for (const char *item : { "Small", "Medium", "Large" })
+        size->ADDITEM(item);
+    size->SETSELECTION(0);
+    TLISTBOX *chapters = d->ADDLISTBOX(text("Chapters:"), 3, 15);
+    for (const char *item : { "One", "Two", "Three" })
+        chapters->ADDITEM(item);
+    EXPECT_EQ(chapters->GETPOSITION().x, size->GETPOSITION().x) << "aligned with the run";
+    TBUTTON *headers = d->ADDCHECKBOX(text("Headers"), 14);
+    d->ADDOKCANCEL(0xFFFF, 0xFFFF, text("OK"));
+    d->SHOW();
+    driver.run_until_idle();
+
+    auto click_control = [&](TCONTROL *c) {
+        koz::Rect r = c->window()->screen_outer_rect();
+        driver.click(r.x + r.w / 2, r.y + r.h / 2);
+    };
+    auto clear_and_type = [&](TCONTROL *c, const char *s) {
+        click_control(c);
+        koz::test::press_key(driver, 35);
+        for (int i = 0; i < 20; ++i)
+            koz::test::press_key(driver, 8);
+        driver.type(s);
+    };
+    koz::test::ModalScript script({ [&](TWINDOW &) {
+        clear_and_type(name, "Grace");
+        clear_and_type(secret, "hopper");
+        clear_and_type(copies, "5");
+        click_control(size);
+        koz::test::press_key(driver, 40);
+        koz::test::press_key(driver, 13);
+        click_control(chapters);
+        koz::test::press_key(driver, 40);
+        click_control(headers);
+        koz::test::press_key(driver, 13);
+    } });
+    EXPECT_EQ(d->MODALLOOP(), 1) << "Return pressed the default button";
+    EXPECT_EQ(name->text(), "Grace");
+    EXPECT_EQ(secret->text(), "hopper");
+    EXPECT_DOUBLE_EQ(copies->value(), 5.0);
+    EXPECT_EQ(size->GETSELECTION(), 1);
+    EXPECT_EQ(headers->state(), 1);
+    EXPECT_EQ(chapters->GETSELECTIONCOUNT(), 1);
+
+    koz::test::ModalScript again({ [&](TWINDOW &) { koz::test::press_key(driver, 27); } });
+    EXPECT_EQ(d->MODALLOOP(), 0) << "Escape pressed Cancel, whose id is 0";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Layout, GoldenLabelledControlsInBothLooks)
+{
+    for (TBOOLEAN gray : { 0, 1 }) {
+        auto d = dialog(300, gray);
+        d->ADDEDITBOX(text("Name:"), text("Ada Lovelace"), 1, 10);
+        d->ADDPASSWORDBOX(text("Password:"), text("engine"), 11);
+        d->ADDVALUEBOX(text("Copies:"), 3.0, MEASUREMENTNONE, 12);
+        TCOMBOBOX *size = d->ADDSTATICCOMBOBOX(text("Size:"), 3, 13);
+        size->ADDITEM("Letter");
+        size->SETSELECTION(0);
+        d->ADDEDITBOX(text("Notes:"), text("Two lines\r\nof notes"), 3, 14);
+        d->ADDOKCANCEL(0xFFFF, 0xFFFF, text("OK"));
+        d->SHOW();
+        driver.run_until_idle();
+        EXPECT_TRUE(
+            koz::test::matches_golden(driver.window_picture(d.get()), gray ? "auto_dialog_labelled_gray" : "auto_dialog_labelled_plain"));
+    }
+}
+
+} // namespace

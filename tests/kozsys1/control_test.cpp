@@ -1,5 +1,6 @@
 #include "controls_fixture.h"
 #include "kozsys1/controls/button.h"
+#include "kozsys1/memory/system_status.h"
 #include "kozsys1/window/gdi.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,17 @@ TEST(DialogParent, StaysInFrontAndTakesTheKeysWhileModal)
     EXPECT_EQ(child.MODALLOOP(), 1);
     EXPECT_TRUE(f.events.heard.empty());
     EXPECT_TRUE(parent_button.HASFOCUS()) << "the focus goes back when the loop ends";
+}
+
+} // namespace
+
+namespace {
+
+TEST(ApplicationInstance, OneValueForTheProcess)
+{
+    HINSTANCE instance = _GETAPPLICATIONINSTANCE();
+    EXPECT_NE(instance, nullptr);
+    EXPECT_EQ(instance, _GETAPPLICATIONINSTANCE());
 }
 
 } // namespace

@@ -111,8 +111,12 @@ TEST_F(Sharing, AForeignLockMakesTheTakerWait)
         ++boxes;
         return koz::MessageAnswer::ok;
     });
+    // The owner lets go once the taker has said it is still trying (at
+    // least 100 tries of 5 ms), however busy the machine is.
     std::thread owner([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (boxes.load() == 0 && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::filesystem::remove(host("DATA.RE$"));
     });
     const auto start = std::chrono::steady_clock::now();
@@ -120,7 +124,7 @@ TEST_F(Sharing, AForeignLockMakesTheTakerWait)
     const auto waited = std::chrono::steady_clock::now() - start;
     owner.join();
     koz::set_message_box_handler(previous);
-    EXPECT_GE(waited, std::chrono::milliseconds(700));
+    EXPECT_GE(waited, std::chrono::milliseconds(500));
     EXPECT_GE(boxes.load(), 1) << "every 100 tries";
     EXPECT_TRUE(file->RESOURCEFILEISOPEN());
     EXPECT_NE(read_host("DATA.RE$").substr(0, 4), std::string("\x01\x02\x03\x04", 4));

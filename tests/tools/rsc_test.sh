@@ -146,5 +146,16 @@ contains "no longer running"
 [ ! -e 'c.re$' ] || { echo "FAILED: the lock file is still there"; failures=$((failures + 1)); }
 expect 1 "$rsc" unlock c.res
 
+# Eight rsc processes adding at once: every acknowledged resource is there.
+acked=0
+for p in 1 2 3 4 5 6 7 8; do
+  ( for i in $(seq 1 25); do "$rsc" add many.res DATA $((p * 1000 + i)) --text "p$p i$i" >/dev/null 2>&1 && echo ok; done >"acks.$p" ) &
+done
+wait
+acked=$(cat acks.* | wc -l)
+listed=$("$rsc" list many.res | grep -c '^DATA')
+[ "$acked" -eq 200 ] && [ "$listed" -eq 200 ] || { echo "FAILED: $acked acknowledged, $listed listed of 200"; failures=$((failures + 1)); }
+expect 0 "$rsc" check many.res
+
 [ "$failures" -eq 0 ] && echo "rsc: all passed"
 exit "$failures"

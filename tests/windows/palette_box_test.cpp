@@ -1,7 +1,10 @@
 #include "golden.h"
+#include "kozsys1/controls/color_chooser.h"
+#include "kozsys1/controls/color_model.h"
 #include "kozsys1/picture/palette.h"
 #include "kozsys1/window/test_driver.h"
 #include "kozsys1/window/window.h"
+#include "modal_script.h"
 #include "windows/palette_box.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +183,46 @@ TEST(PaletteBox, ADragMarksTheNewCellAndLeavesOtherRowsAlone)
     EXPECT_EQ(changed_outside_row, 0);
     EXPECT_EQ(f.cell_pixel(3, 1, 8), koz::rgb(0, 0, 0)) << "the new cell is marked";
     f.driver.release(f.sx(16 * 3 + 2), f.sy(2));
+}
+
+TEST(PaletteBoxEditing, ADoubleClickEditsTheFirstSelectedEntryThroughTheColourDialog)
+{
+    TPALETTE palette = ramp(256);
+    BoxFixture f(&palette);
+    f.box->SELECT(20, 22);
+    koz::test::ModalScript script({ [&](TWINDOW &w) {
+        koz::test::click_in(f.driver, w, koz::color_chooser::basic_swatch(0));
+        koz::test::press_key(f.driver, 13);
+    } });
+    f.driver.double_click(f.sx(16 * 9 + 4), f.sy(16 * 9 + 4));
+    f.driver.run_until_idle();
+    std::uint32_t chosen = koz::basic_colors()[0];
+    TRGB edited = f.box->PALETTE()->GETCOLOR(153);
+    EXPECT_EQ(koz::rgb(edited.red, edited.green, edited.blue), chosen) << "the press of the double click selected the cell";
+    EXPECT_EQ(f.box->PALETTE()->GETCOLOR(20).packed(), palette.GETCOLOR(20).packed());
+    EXPECT_EQ(f.cell_pixel(153, 8, 8), chosen) << "the grid was rebuilt";
+}
+
+TEST(PaletteBoxEditing, CancellingOrEntry255ChangesNothing)
+{
+    TPALETTE palette = ramp(256);
+    BoxFixture f(&palette);
+    std::vector<std::uint32_t> before = f.box->PALETTE()->colours();
+    int dialogs = 0;
+    koz::test::ModalScript script({ [&](TWINDOW &w) {
+        ++dialogs;
+        koz::test::click_in(f.driver, w, koz::color_chooser::basic_swatch(3));
+        koz::test::press_key(f.driver, 27);
+    } });
+    f.box->SELECT(30, 30);
+    f.driver.double_click(f.sx(16 * 14 + 4), f.sy(16 * 1 + 4));
+    f.driver.run_until_idle();
+    EXPECT_EQ(f.box->PALETTE()->colours(), before) << "cancelled";
+    f.box->SELECT(255, 255);
+    TPOINT anywhere(5, 5);
+    f.box->mouse_handler()->BUTTONDBCLK(anywhere);
+    EXPECT_EQ(f.box->PALETTE()->colours(), before) << "entry 255 is not edited";
+    EXPECT_EQ(dialogs, 1) << "no dialog for entry 255";
 }
 
 } // namespace

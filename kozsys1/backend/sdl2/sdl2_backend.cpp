@@ -165,6 +165,16 @@ public:
             out.y = e.button.y;
             out.button = mouse_button(e.button.button);
             break;
+        case SDL_MOUSEWHEEL: {
+            int x = 0;
+            int y = 0;
+            SDL_GetMouseState(&x, &y);
+            out.type = EventType::wheel;
+            out.x = x;
+            out.y = y;
+            out.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            break;
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             out.type = e.type == SDL_KEYDOWN ? EventType::key_down : EventType::key_up;
