@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as RTF: BEGIN, then TOKEN until it returns false,
-// then the font and colour tables. Pictures are played by a stand-in that
-// paints a small bitmap, so the picture tokens reach the writer too, which
-// writes every token read. What the writer makes of them must be an RTF
+// then the font and colour tables. Pictures are played by the real
+// metafile player at the sizes the text asks for (up to the reader's
+// limits), and the picture tokens reach the writer too, which writes every
+// token read. What the writer makes of them must be an RTF
 // text that the reader accepts and reads to its end, with the same text
 // (but for line ends, which the writer passes on as they are and a reader
 // skips).
@@ -12,14 +13,6 @@
 #include <vector>
 
 namespace {
-
-bool small_player(const std::uint8_t *, std::size_t, int, long width, long height, TMEMBLOCK &dib)
-{
-    long w = width < 16 ? width : 16;
-    long h = height < 16 ? height : 16;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w * h), 0x336699);
-    return koz::pack_picture_dib(pixels.data(), w, h, dib);
-}
 
 void add_text(std::string &all, const char *text)
 {
@@ -32,8 +25,6 @@ void add_text(std::string &all, const char *text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const koz::MetafilePlayer installed = koz::set_metafile_player(small_player);
-    (void)installed;
     // The block holds the input as it is, without a zero byte behind it.
     TMEMBLOCK source;
     source.APPEND(data, static_cast<long>(size));
@@ -55,6 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             __builtin_trap();
         if (token.kind == 200 && token.text[255] != 0)
             __builtin_trap();
+        // Large pictures are read and played but not written: their hex
+        // text would only make the second reading long.
+        if (token.kind == 208 && (token.value & 0xFFFF) * ((token.value >> 16) & 0xFFFF) > 256 * 256)
+            token.picture = nullptr;
         writer.TOKEN(&token);
     }
     reader.END();

@@ -51,31 +51,41 @@ const std::unordered_map<std::string_view, TRTFCONTROLTYPE> &control_words()
 
 namespace word {
 constexpr TRTFCONTROLTYPE plain = 101, bold = 102, italic = 103, strike = 104, shadow = 106, hidden = 109, font = 110, font_size = 111,
-                          expand = 112, underline = 113, underline_words = 114, underline_dotted = 115, underline_double = 116, up = 118,
-                          down = 119, colour = 121, background = 122, super = 123, sub = 124;
-constexpr TRTFCONTROLTYPE chdate = 201, chtime = 202, chpgn = 203, hyphen = 210, par = 215, tab = 220, asterisk = 222, lquote = 223,
-                          rquote = 224, ldblquote = 225, rdblquote = 226, endash = 227, emdash = 228;
+                          expand = 112, underline = 113, underline_words = 114, underline_dotted = 115, underline_double = 116,
+                          underline_none = 117, up = 118, down = 119, colour = 121, background = 122, super = 123, sub = 124;
+constexpr TRTFCONTROLTYPE chdate = 201, chtime = 202, chpgn = 203, hyphen = 210, cell = 213, row = 214, par = 215, sect = 216, page = 217,
+                          column = 218, line = 219, tab = 220, asterisk = 222, lquote = 223, rquote = 224, ldblquote = 225, rdblquote = 226,
+                          endash = 227, emdash = 228;
 constexpr TRTFCONTROLTYPE pard = 301, ql = 303, qr = 304, qj = 305, qc = 306, fi = 307, li = 308, ri = 309, sb = 310, sa = 311, sl = 312,
                           tx = 319, tqr = 320, tqc = 321, tqdec = 322, brdrt = 324, brdrb = 325, brdrl = 326, brdrr = 327, brdrbar = 328,
                           box = 329, brdrs = 330, brdrth = 331, brdrsh = 332, brdrdb = 333, brdrdot = 334, tldot = 337, tlhyph = 338,
                           tlul = 339;
 constexpr TRTFCONTROLTYPE fonttbl = 401, colortbl = 402, stylesheet = 403, info = 404, deff = 405, pict = 406, deftab = 501;
+constexpr TRTFCONTROLTYPE wmetafile = 603, picw = 605, pich = 606, picwgoal = 607, pichgoal = 608, picscalex = 609, picscaley = 610,
+                          bin = 622;
 } // namespace word
 
 constexpr std::int32_t picture_buffer_length = 300000;
 
-// Destinations of RTF writers that hold no text of the document (or, for
-// fields, its text only inside an instruction the reader cannot run): a
+constexpr char non_breaking_space = '\xA0';
+
+// The pixels that the pictures of one text may cover in all: a base that
+// no real document comes near, and more for every byte of the text.
+constexpr std::int64_t picture_budget_base = std::int64_t(16) << 20;
+constexpr std::int64_t picture_budget_per_byte = 16;
+
+// Destinations of RTF writers that hold no text of the document (a field's
+// instruction, for one; its result is read as ordinary text): a
 // group that begins with one of them is skipped whole. A group that begins
 // with any other word the reader does not know ("{\loch text}",
 // "{\insrsid5 text}") is an ordinary group of formatting and text.
 const char *const destination_words[] = { "aftncn", "aftnsep", "aftnsepc", "annotation", "atnauthor", "atndate", "atnicn", "atnid",
     "atnparent", "atnref", "atntime", "atrfend", "atrfstart", "author", "background", "bkmkend", "bkmkstart", "buptim", "category",
-    "comment", "company", "creatim", "doccomm", "docvar", "field", "fldinst", "fldrslt", "footer", "footerf", "footerl", "footerr",
-    "footnote", "formfield", "ftncn", "ftnsep", "ftnsepc", "header", "headerf", "headerl", "headerr", "hlinkbase", "keywords",
-    "listoverridetable", "listtable", "listtext", "manager", "nextfile", "nonshppict", "object", "objdata", "objclass", "objname",
-    "operator", "pgdsctbl", "pntext", "pntxta", "pntxtb", "printim", "private", "revtbl", "revtim", "rsidtbl", "rxe", "shp", "shpinst",
-    "shppict", "shprslt", "shptxt", "subject", "tc", "template", "title", "txe", "ud", "upr", "userprops", "xe", "xmlnstbl" };
+    "comment", "company", "creatim", "doccomm", "docvar", "fldinst", "footer", "footerf", "footerl", "footerr", "footnote", "formfield",
+    "ftncn", "ftnsep", "ftnsepc", "header", "headerf", "headerl", "headerr", "hlinkbase", "keywords", "listoverridetable", "listtable",
+    "manager", "nextfile", "nonshppict", "object", "objdata", "objclass", "objname", "operator", "pgdsctbl", "pntxta", "pntxtb", "printim",
+    "private", "revtbl", "revtim", "rsidtbl", "rxe", "shp", "shpinst", "shppict", "shprslt", "shptxt", "subject", "tc", "template", "title",
+    "txe", "ud", "upr", "userprops", "xe", "xmlnstbl" };
 
 // The ANSI byte of a Unicode character, or -1 when the code page lacks it.
 int ansi_byte_of(std::int32_t code_point)
@@ -111,7 +121,6 @@ bool is_destination(const char *name)
 bool is_word(TRTFTOKENTYPE type) { return type == RTFWORD || type == RTFWORDPARAMETER; }
 bool is_letter(std::uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(std::uint8_t c) { return c >= '0' && c <= '9'; }
-bool is_lower(std::uint8_t c) { return c >= 'a' && c <= 'z'; }
 
 int hex_value(std::uint8_t c)
 {
@@ -189,15 +198,25 @@ TRTFTOKENTYPE TIMPORTRTF::GETNEXTTOKEN()
         case '{':
         case '}':
         case '|':
-        case '~':
-        case '-':
-        case '_':
         case ':':
             m_position += 2;
             m_word[0] = static_cast<char>(next);
             m_word[1] = 0;
             m_word_length = 1;
             return RTFTEXT;
+        case '~': // a non-breaking space
+        case '_': // a non-breaking hyphen
+            m_position += 2;
+            m_word[0] = static_cast<char>(next == '~' ? non_breaking_space : '-');
+            m_word[1] = 0;
+            m_word_length = 1;
+            return RTFTEXT;
+        case '-': // an optional hyphen: a control word of its own
+            m_position += 2;
+            m_word[0] = '-';
+            m_word[1] = 0;
+            m_word_length = 1;
+            return RTFWORD;
         case '\'': {
             m_position += 2;
             int value = 0;
@@ -261,11 +280,16 @@ TBOOLEAN TIMPORTRTF::BEGIN(TMEMBLOCK *source)
     m_first_colour_number = 0;
     m_fallback_length = 1;
     m_fallback_to_skip = 0;
+    m_picture_width = 0;
+    m_picture_height = 0;
     attach_source();
+    m_picture_budget = picture_budget_base + picture_budget_per_byte * static_cast<std::int64_t>(m_end);
     if (GETNEXTTOKEN() != RTFOPEN)
         return 0;
     m_depth = 1;
-    if (GETNEXTTOKEN() != RTFWORDPARAMETER || std::strcmp(m_word, "rtf") != 0 || m_parameter != 1)
+    // Some writers leave out the version number: "{\\rtf\\ansi".
+    TRTFTOKENTYPE version = GETNEXTTOKEN();
+    if (!is_word(version) || std::strcmp(m_word, "rtf") != 0 || (version == RTFWORDPARAMETER && m_parameter != 1))
         return 0;
     return 1;
 }
@@ -428,89 +452,104 @@ void TIMPORTRTF::skip_picture_rest()
 
 TBOOLEAN TIMPORTRTF::read_picture(TTOKEN &token)
 {
-    auto skip_spaces = [this] {
-        while (byte_at(m_position) == ' ')
-            ++m_position;
-    };
-    auto read_lower_word = [this](char *out, std::size_t room) {
-        std::size_t n = 0;
-        while (is_lower(byte_at(m_position))) {
-            if (n + 1 < room)
-                out[n++] = static_cast<char>(byte_at(m_position));
-            ++m_position;
-        }
-        out[n] = 0;
-        return n;
-    };
-    auto read_number = [this] {
-        std::uint32_t value = 0;
-        while (is_digit(byte_at(m_position)))
-            value = value * 10U + static_cast<std::uint32_t>(byte_at(m_position++) - '0');
-        if (byte_at(m_position) == '\\')
-            ++m_position;
-        return static_cast<std::int32_t>(value);
-    };
-
-    while (byte_at(m_position) == '\\' || byte_at(m_position) == ' ')
-        ++m_position;
-    char kind_word[32];
-    read_lower_word(kind_word, sizeof kind_word);
-    if (CONVERTCONTROL(kind_word) != 603) {
-        skip_picture_rest();
-        return 1;
-    }
-    std::uint8_t mode = byte_at(m_position);
-    if (mode < '1' || mode > '8')
-        return 0;
-    ++m_position;
-    skip_spaces();
-    if (byte_at(m_position) == '\\')
-        ++m_position;
-
+    // The header: the picture's kind, sizes and scales, in whatever order
+    // the writer gave them, with groups of its own ({\*\picprop ...},
+    // {\*\blipuid ...}) passed over. It ends where the data begins: the
+    // first text, or the binary bytes behind \binN.
+    bool metafile = false;
+    int mode = 8;
     std::int32_t picw = 0;
     std::int32_t pich = 0;
     std::int32_t goal_width = 0;
     std::int32_t goal_height = 0;
-    char w[32];
-    for (;;) {
-        skip_spaces();
-        std::int32_t word_start = m_position;
-        if (read_lower_word(w, sizeof w) == 0)
+    std::int32_t scale_x = 100;
+    std::int32_t scale_y = 100;
+    std::int64_t binary_length = -1;
+    for (bool header = true; header;) {
+        std::int32_t before = m_position;
+        switch (GETNEXTTOKEN()) {
+        case RTFEND: return 1;
+        case RTFCLOSE: return 1; // a picture without data
+        case RTFOPEN: skip_group(1); break;
+        case RTFTEXT:
+            m_position = before;
+            header = false;
             break;
-        const char *second = nullptr;
-        std::int32_t *first_value = nullptr;
-        std::int32_t *second_value = nullptr;
-        if (!std::strcmp(w, "picw")) {
-            second = "pich";
-            first_value = &picw;
-            second_value = &pich;
-        } else if (!std::strcmp(w, "picwgoal")) {
-            second = "pichgoal";
-            first_value = &goal_width;
-            second_value = &goal_height;
-        } else if (!std::strcmp(w, "picbmp")) {
-            second = "picbpp";
-        } else {
-            // Not a header word: hexadecimal data that begins with a letter
-            // a to f, or a word of some other writer. Either way the header
-            // ends here, and the data is read from the word's first letter.
-            m_position = word_start;
+        case RTFASTERISK: break;
+        case RTFWORD:
+        case RTFWORDPARAMETER:
+            switch (CONVERTCONTROL(m_word)) {
+            case word::wmetafile:
+                metafile = true;
+                mode = m_has_parameter && m_parameter >= 1 && m_parameter <= 8 ? m_parameter : 8;
+                break;
+            case word::picw: picw = m_parameter; break;
+            case word::pich: pich = m_parameter; break;
+            case word::picwgoal: goal_width = m_parameter; break;
+            case word::pichgoal: goal_height = m_parameter; break;
+            case word::picscalex: scale_x = m_parameter; break;
+            case word::picscaley: scale_y = m_parameter; break;
+            case word::bin:
+                binary_length = m_parameter < 0 ? 0 : m_parameter;
+                header = false;
+                break;
+            default: break;
+            }
             break;
         }
-        std::int32_t v = read_number();
-        if (first_value != nullptr)
-            *first_value = v;
-        skip_spaces();
-        read_lower_word(w, sizeof w);
-        if (std::strcmp(w, second) != 0)
-            continue;
-        v = read_number();
-        if (second_value != nullptr)
-            *second_value = v;
+    }
+    if (!metafile) {
+        // A PNG, JPEG, enhanced metafile or device bitmap: passed over.
+        skip_picture_rest();
+        return 1;
     }
 
-    // The data: pairs of hexadecimal digits up to the group's brace.
+    // The data: pairs of hexadecimal digits up to the group's brace, or the
+    // bytes behind \binN.
     m_metafile.clear();
+    if (binary_length >= 0) {
+        std::int64_t available = m_end - m_position;
+        std::int64_t n = binary_length < available ? binary_length : available;
+        m_metafile.assign(m_data + m_position, m_data + m_position + n);
+        m_position += static_cast<std::int32_t>(n);
+    } else {
+        read_hex_data();
+    }
+    skip_picture_rest();
+
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    if (goal_width > 0 && goal_height > 0) {
+        width = static_cast<std::int64_t>(goal_width) * 96 / 72 / 20;
+        height = static_cast<std::int64_t>(goal_height) * 96 / 72 / 20;
+    } else if (picw > 0 && pich > 0) {
+        width = static_cast<std::int64_t>(picw) * 96 / 2540;
+        height = static_cast<std::int64_t>(pich) * 96 / 2540;
+    }
+    if (scale_x > 0 && scale_y > 0 && (scale_x != 100 || scale_y != 100)) {
+        width = width * scale_x / 100;
+        height = height * scale_y / 100;
+    }
+    if (width <= 0 || height <= 0 || width > koz::max_picture_side || height > koz::max_picture_side
+        || width * height > koz::max_picture_pixels)
+        return 1;
+    m_picture_mode = mode;
+    m_picture_width = static_cast<long>(width);
+    m_picture_height = static_cast<long>(height);
+    auto size_value = static_cast<std::int32_t>((static_cast<std::uint32_t>(width) & 0xFFFF) | (static_cast<std::uint32_t>(height) << 16));
+    if (!m_play_pictures) {
+        token.kind = koz::token::picture;
+        token.value = size_value;
+        return 1;
+    }
+    if (!play_picture(&token))
+        return 1;
+    token.value = size_value;
+    return 1;
+}
+
+void TIMPORTRTF::read_hex_data()
+{
     auto skip_blanks = [this] {
         while (byte_at(m_position) == '\r' || byte_at(m_position) == '\n' || byte_at(m_position) == ' ')
             ++m_position;
@@ -528,26 +567,24 @@ TBOOLEAN TIMPORTRTF::read_picture(TTOKEN &token)
         ++m_position;
         m_metafile.push_back(static_cast<std::uint8_t>(high * 16 + low));
     }
-    skip_picture_rest();
+}
 
-    std::int64_t width = 0;
-    std::int64_t height = 0;
-    if (goal_width > 0 && goal_height > 0) {
-        width = static_cast<std::int64_t>(goal_width) * 96 / 72 / 20;
-        height = static_cast<std::int64_t>(goal_height) * 96 / 72 / 20;
-    } else if (picw > 0 && pich > 0) {
-        width = static_cast<std::int64_t>(picw) * 96 / 2540;
-        height = static_cast<std::int64_t>(pich) * 96 / 2540;
-    }
-    if (width <= 0 || height <= 0 || width > koz::max_picture_side || height > koz::max_picture_side
-        || width * height > koz::max_picture_pixels)
-        return 1;
-    if (!koz::play_metafile_picture(
-            m_metafile.data(), m_metafile.size(), mode - '0', static_cast<long>(width), static_cast<long>(height), m_picture))
-        return 1;
-    token.kind = koz::token::picture;
-    token.picture = reinterpret_cast<std::uint8_t *>(m_picture.PTR(0));
-    token.value = static_cast<std::int32_t>((static_cast<std::uint32_t>(width) & 0xFFFF) | (static_cast<std::uint32_t>(height) << 16));
+TBOOLEAN TIMPORTRTF::play_picture(TTOKEN *token)
+{
+    if (token == nullptr || m_picture_width <= 0)
+        return 0;
+    // Every picture played costs its area out of the text's budget, so that
+    // a small text cannot ask for any number of large pictures.
+    std::int64_t area = static_cast<std::int64_t>(m_picture_width) * m_picture_height;
+    if (area > m_picture_budget)
+        return 0;
+    m_picture_budget -= area;
+    if (!koz::play_metafile_picture(m_metafile.data(), m_metafile.size(), m_picture_mode, m_picture_width, m_picture_height, m_picture))
+        return 0;
+    token->kind = koz::token::picture;
+    token->picture = reinterpret_cast<std::uint8_t *>(m_picture.PTR(0));
+    token->value = static_cast<std::int32_t>(
+        (static_cast<std::uint32_t>(m_picture_width) & 0xFFFF) | (static_cast<std::uint32_t>(m_picture_height) << 16));
     return 1;
 }
 
@@ -611,6 +648,10 @@ void TIMPORTRTF::character_format(TRTFCONTROLTYPE control, TTOKEN &token)
     case word::underline_words:
     case word::underline_dotted:
     case word::underline_double: token.kind = koz::token::underline; break;
+    case word::underline_none:
+        token.kind = koz::token::underline;
+        token.value = 0;
+        break;
     case word::up:
         token.kind = koz::token::vertical_offset;
         token.value = static_cast<std::int32_t>(static_cast<std::uint32_t>(m_parameter) * 10U);
@@ -625,7 +666,12 @@ void TIMPORTRTF::character_format(TRTFCONTROLTYPE control, TTOKEN &token)
         long green = 0;
         long blue = 0;
         auto index = static_cast<long>(m_parameter) - m_first_colour_number;
-        if (GETCOLOR(index, &red, &green, &blue)) {
+        if (index == -1) {
+            // The table's empty first entry: the default colour, black text
+            // on white.
+            token.kind = control == word::colour ? koz::token::text_colour : koz::token::background_colour;
+            token.value = control == word::colour ? 0 : 0xFFFFFF;
+        } else if (GETCOLOR(index, &red, &green, &blue)) {
             token.kind = control == word::colour ? koz::token::text_colour : koz::token::background_colour;
             token.value = static_cast<std::int32_t>((static_cast<std::uint32_t>(red) & 0xFF)
                 | ((static_cast<std::uint32_t>(green) & 0xFF) << 8) | ((static_cast<std::uint32_t>(blue) & 0xFF) << 16));
@@ -658,7 +704,13 @@ void TIMPORTRTF::special_character(TRTFCONTROLTYPE control, TTOKEN &token)
     case word::chtime: token.kind = koz::token::time; break;
     case word::chpgn: token.kind = koz::token::page_number; break;
     case word::hyphen: token.kind = koz::token::optional_hyphen; break;
-    case word::par: token.kind = koz::token::paragraph_end; break;
+    case word::par:
+    case word::line:
+    case word::page:
+    case word::row:
+    case word::sect:
+    case word::column: token.kind = koz::token::paragraph_end; break;
+    case word::cell: token.kind = koz::token::tab_character; break;
     case word::tab: token.kind = koz::token::tab_character; break;
     case word::lquote: byte_text(145); break;
     case word::rquote: byte_text(146); break;

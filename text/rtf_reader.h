@@ -19,18 +19,34 @@
 //   the text of generator notes, shape pictures and field instructions nor
 //   the loss of every run behind an unfamiliar word reaches the
 //   application.
+// * A picture's header words come in any order, groups inside it
+//   ({\*\picprop ...}) are passed over, and \wmetafileN is read for any N:
+//   1 to 8 is the mapping mode, any other number plays as 8 (anisotropic).
+//   The data is hexadecimal or the bytes behind \binN.
 // * A picture that is not a Windows metafile (a PNG or JPEG picture, say)
 //   is skipped whole and reading goes on behind it; so is a metafile that
-//   cannot be played. Only a mapping-mode digit outside 1 to 8 still ends
-//   the reading.
+//   cannot be played.
+// * Control symbols: \~ gives a non-breaking space (byte 160), \_ a
+//   hyphen and \- an optional hyphen (kind 202). \line, \page, \row,
+//   \sect and \column end a paragraph and \cell gives a tab, so that the
+//   words on either side stay apart. \ulnone ends underlining. \cf0 and
+//   \cb0 after a table with the empty first entry give the default
+//   colours: black text (kind 308, value 0) on white (kind 309, 0xFFFFFF).
+// * Fields keep their result: "{\field{\*\fldinst ...}{\fldrslt TEXT}}"
+//   gives TEXT. The label texts written for readers without list support
+//   ({\listtext ...}, {\pntext ...}) are kept too.
+// * "{\rtf" without a version number is accepted; a number other than 1
+//   is not.
+// * Pictures of one text may cover 16 M pixels in all plus 16 pixels for
+//   every byte of the text; a picture beyond that is not played (and, when
+//   pictures are played as read, passed over), so a small text cannot make
+//   the reader draw without end.
 // * Picture size: the goal size (\picwgoal, \pichgoal, twips) gives the
 //   pixel size at 96 pixels per inch. Without a goal size, \picw and \pich
 //   are taken as hundredths of a millimetre, the unit of metafile extents;
-//   without either the picture is skipped. Pictures larger than
+//   without either the picture is skipped. \picscalex and \picscaley
+//   (per cent) scale that size. Pictures larger than
 //   max_picture_side or max_picture_pixels are skipped too.
-// * A picture header word that the reader does not know ends the header,
-//   and the data begins with its first letter, so data that starts with
-//   the digits a to f directly behind the header is kept whole.
 // * Hexadecimal picture data may use upper-case digits; any other byte ends
 //   the data, and the rest of the picture group up to its own closing brace
 //   is passed over. Only that one brace is consumed: the closing braces of
@@ -94,6 +110,16 @@ public:
     long NUMBEROFCOLORS();
     TBOOLEAN GETCOLOR(long index, long *red, long *green, long *blue);
 
+    // Pictures are played as they are read unless the caller turns that
+    // off: then a picture token carries its size but no bitmap, and
+    // play_picture plays the last picture read into the token on demand
+    // (until the next TOKEN call). picture_metafile gives its bytes.
+    void set_picture_playing(bool play) { m_play_pictures = play; }
+    TBOOLEAN play_picture(TTOKEN *token);
+    const std::vector<std::uint8_t> &picture_metafile() const { return m_metafile; }
+    // How far the reading has come: the index of the next byte to read.
+    long position() const { return m_position; }
+
     // Looks up a control word (without its backslash), ignoring the case of
     // A to Z; exposed for the tests.
     static TRTFCONTROLTYPE CONVERTCONTROL(const char *word);
@@ -107,6 +133,7 @@ private:
     void read_colour_table();
     TBOOLEAN read_picture(TTOKEN &token);
     void skip_picture_rest();
+    void read_hex_data();
     bool find_font(long id, long &found_id, char *name);
     void character_format(TRTFCONTROLTYPE word, TTOKEN &token);
     void special_character(TRTFCONTROLTYPE word, TTOKEN &token);
@@ -139,4 +166,10 @@ private:
     // (\uc, 1 unless given) and how many of them are still to be passed over.
     std::int32_t m_fallback_length { 1 };
     std::int32_t m_fallback_to_skip { 0 };
+    // The last picture read, and what the text may still spend on pictures.
+    bool m_play_pictures { true };
+    int m_picture_mode { 8 };
+    long m_picture_width { 0 };
+    long m_picture_height { 0 };
+    std::int64_t m_picture_budget { 0 };
 };

@@ -13,6 +13,8 @@ namespace {
 // bytes, between tokens or between picture bytes.
 constexpr std::int32_t wrap_width = 250;
 
+constexpr long twips_per_pixel = 1440 / 96;
+
 std::int32_t read_le32(const std::uint8_t *p) { return static_cast<std::int32_t>(koz::le32(p)); }
 std::int16_t read_le16(const std::uint8_t *p) { return static_cast<std::int16_t>(koz::le16(p)); }
 
@@ -74,7 +76,7 @@ void TEXPORTRTF::BEGIN(TMEMBLOCK *output)
     if (m_output == nullptr)
         return;
     m_output->SETMEMLENGTH(0);
-    append("{\\rtf1\\ansi\r\n\r\n");
+    append("{\\rtf1\\ansi\\ansicpg1252\r\n\r\n");
     if (m_default_font != -1)
         appendf("\\deff%ld\r\n", static_cast<long>(m_default_font));
     append("{\\fonttbl\r\n");
@@ -153,8 +155,9 @@ void TEXPORTRTF::write_picture(const TTOKEN &token)
     appendf("\\picw%ld\\pich%ld", static_cast<long>(width), static_cast<long>(height));
     appendf("\\wbmbitspixel%d\\wbmplanes%d", bit_count, planes);
     appendf("\\wbmwidthbytes%ld", static_cast<long>(static_cast<std::int32_t>(width_bytes)));
-    appendf("\\picwgoal%d\\pichgoal%d", static_cast<std::int16_t>(token.value & 0xFFFF),
-        static_cast<std::int16_t>((static_cast<std::uint32_t>(token.value) >> 16) & 0xFFFF));
+    // The token's size is in pixels at 96 an inch; RTF wants twips.
+    appendf("\\picwgoal%ld\\pichgoal%ld", static_cast<long>(token.value & 0xFFFF) * twips_per_pixel,
+        static_cast<long>((static_cast<std::uint32_t>(token.value) >> 16) & 0xFFFF) * twips_per_pixel);
     line_break();
     reset_line_start();
 
@@ -179,6 +182,57 @@ void TEXPORTRTF::write_picture(const TTOKEN &token)
     reset_line_start();
 }
 
+void TEXPORTRTF::write_text(const char *text, std::size_t length)
+{
+    // Braces and backslashes are escaped wherever they stand, and bytes
+    // from 0x80 up are written as \'hh, so that readers without the ANSI
+    // code page keep them too.
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(length + 8);
+    for (std::size_t i = 0; i < length; ++i) {
+        auto c = static_cast<std::uint8_t>(text[i]);
+        if (c == '\\' || c == '{' || c == '}') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c >= 0x80) {
+            out += "\\'";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    append(out.data(), out.size());
+}
+
+void TEXPORTRTF::write_border(std::int32_t bits)
+{
+    // The sides asked for (all four as a box), then the line's kind.
+    if ((bits & 15) == 15) {
+        append("\\box ");
+    } else {
+        if ((bits & 1) != 0)
+            append("\\brdrl ");
+        if ((bits & 2) != 0)
+            append("\\brdrt ");
+        if ((bits & 4) != 0)
+            append("\\brdrr ");
+        if ((bits & 8) != 0)
+            append("\\brdrb ");
+    }
+    if ((bits & 16) != 0)
+        append("\\brdrs ");
+    if ((bits & 32) != 0)
+        append("\\brdrth ");
+    if ((bits & 64) != 0)
+        append("\\brdrsh ");
+    if ((bits & 128) != 0)
+        append("\\brdrdb ");
+    if ((bits & 256) != 0)
+        append("\\brdrdot ");
+}
+
 void TEXPORTRTF::TOKEN(TTOKEN *token)
 {
     if (m_output == nullptr || token == nullptr)
@@ -190,13 +244,7 @@ void TEXPORTRTF::TOKEN(TTOKEN *token)
         reset_line_start();
         break;
     case koz::token::line_break: line_break(); break;
-    case koz::token::text: {
-        std::size_t length = strnlen(t.text, sizeof t.text);
-        if (length != 0 && (t.text[0] == '\\' || t.text[0] == '{' || t.text[0] == '}'))
-            append("\\", 1);
-        append(t.text, length);
-        break;
-    }
+    case koz::token::text: write_text(t.text, strnlen(t.text, sizeof t.text)); break;
     case koz::token::paragraph_end:
         append("\\par\r\n");
         reset_line_start();
@@ -258,12 +306,7 @@ void TEXPORTRTF::TOKEN(TTOKEN *token)
     case koz::token::line_spacing: appendf("\\sl%ld ", static_cast<long>(t.value)); break;
     case koz::token::space_before: appendf("\\sb%ld ", static_cast<long>(t.value)); break;
     case koz::token::space_after: appendf("\\sa%ld ", static_cast<long>(t.value)); break;
-    case koz::token::border:
-        if ((t.value & 15) != 0)
-            append("\\box ");
-        if ((t.value & 64) != 0)
-            append("\\brdrsh ");
-        break;
+    case koz::token::border: write_border(t.value); break;
     case koz::token::tab_stop:
         if (t.tab.alignment == 2)
             append("\\tqc ");

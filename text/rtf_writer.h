@@ -15,6 +15,15 @@
 //   picture bytes writes nothing.
 // * Kinds that the writer does not know are skipped, so applications may
 //   use such numbers for tokens of their own.
+// * Text is escaped so that every RTF reader gets it back: a brace or
+//   backslash anywhere in a text token gets its backslash, and bytes from
+//   0x80 up are written as \'hh under \ansicpg1252 in the header.
+// * Picture goal sizes are twips (the token's pixels at 96 an inch, times
+//   15), which the reader turns back into the same pixels.
+// * A border token writes the sides it names (\brdrl, \brdrt, \brdrr,
+//   \brdrb; \box for all four) and each line kind it names (\brdrs,
+//   \brdrth, \brdrsh, \brdrdb, \brdrdot), which the reader reads back
+//   as the same bits.
 #pragma once
 
 #include "kozsys1/memory/memblock.h"
@@ -40,6 +49,8 @@ private:
     void append(const char *text);
     void appendf(const char *format, ...) __attribute__((format(printf, 2, 3)));
     void line_break();
+    void write_text(const char *text, std::size_t length);
+    void write_border(std::int32_t bits);
     void reset_line_start();
     bool find_font(const char *name, long &id) const;
     long find_color(std::int32_t packed) const;

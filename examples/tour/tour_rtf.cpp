@@ -118,4 +118,33 @@ void tour_rtf(Tour &tour)
             plain += token.text;
     tour.say("A modern writer's text reads as \"%s\"", utf8(plain).c_str());
     tour.check(plain == "Bold and Caf\xe9.", "modern writer's text");
+
+    // Tables, forced line breaks and fields keep their words apart, and a
+    // reader that only wants the text leaves pictures unplayed: the token
+    // comes with its size, and the bitmap only when asked for.
+    TMEMBLOCK office;
+    office.APPENDNSTRING("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}\\line one\\cell two\\cell\\row"
+                         "{\\pict{\\*\\picprop}\\picwgoal300\\pichgoal150\\wmetafile8 010009000003120000000000030000000000030000000000}}",
+        1);
+    reader.BEGIN(&office);
+    reader.set_picture_playing(false);
+    plain.clear();
+    bool unplayed = false;
+    bool played = false;
+    while (reader.TOKEN(&token)) {
+        if (token.kind == kind::text)
+            plain += token.text;
+        else if (token.kind == kind::paragraph_end)
+            plain += " / ";
+        else if (token.kind == kind::tab_character)
+            plain += " <tab> ";
+        else if (token.kind == kind::picture) {
+            unplayed = token.picture == nullptr;
+            played = reader.play_picture(&token) && token.picture != nullptr;
+            tour.say("A picture of %d x %d pixels, played on demand", token.value & 0xFFFF, (token.value >> 16) & 0xFFFF);
+        }
+    }
+    tour.say("An office document's table reads as \"%s\"", plain.c_str());
+    tour.check(plain == "link / one <tab> two <tab>  / ", "breaks, cells and fields");
+    tour.check(unplayed && played, "pictures played only when asked for");
 }

@@ -168,9 +168,28 @@ Bitmap Bitmap::converted(int bit_count, const std::vector<std::uint32_t> *palett
     Bitmap out(m_width, m_height, bit_count);
     if (palette && bit_count <= 8)
         out.set_palette(*palette);
+    if (bit_count > 8 || out.empty()) {
+        for (int y = 0; y < m_height; ++y)
+            for (int x = 0; x < m_width; ++x)
+                out.set_pixel(x, y, pixel(x, y));
+        return out;
+    }
+    // Into an indexed depth: the nearest palette entry of each colour, kept
+    // in a small table by a hash of the colour, so that a picture of many
+    // colours searches the palette once per colour rather than per pixel.
+    constexpr std::size_t cache_size = 4096;
+    std::vector<std::uint32_t> cached_colour(cache_size, 0xFFFFFFFFu);
+    std::vector<std::uint8_t> cached_index(cache_size, 0);
     for (int y = 0; y < m_height; ++y)
-        for (int x = 0; x < m_width; ++x)
-            out.set_pixel(x, y, pixel(x, y));
+        for (int x = 0; x < m_width; ++x) {
+            std::uint32_t colour = pixel(x, y);
+            std::size_t slot = ((colour * 2654435761u) >> 20) & (cache_size - 1);
+            if (cached_colour[slot] != colour) {
+                cached_colour[slot] = colour;
+                cached_index[slot] = static_cast<std::uint8_t>(out.nearest_index(colour));
+            }
+            out.set_index(x, y, cached_index[slot]);
+        }
     return out;
 }
 

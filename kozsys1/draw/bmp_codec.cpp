@@ -33,15 +33,25 @@ int mask_shift(std::uint32_t mask)
     return shift;
 }
 
-// The 8-bit value of a masked channel, scaled from its own width.
+// The 8-bit value of a masked channel, widened from its own width by bit
+// replication (five bits abcde become abcdeabc), as other readers do, so
+// that 5-6-5 and 5-5-5 pictures give the same bytes everywhere.
 int masked_channel(std::uint32_t value, std::uint32_t mask)
 {
     if (!mask)
         return 0;
     int shift = mask_shift(mask);
     std::uint32_t field = (value & mask) >> shift;
-    std::uint32_t max = mask >> shift;
-    return static_cast<int>((field * 255 + max / 2) / max);
+    int width = 0;
+    for (std::uint32_t m = mask >> shift; m & 1; m >>= 1)
+        ++width;
+    if (width >= 8)
+        return static_cast<int>((field >> (width - 8)) & 0xFF);
+    std::uint32_t wide = 0;
+    for (int filled = 0; filled < 8; filled += width)
+        wide = (wide << width) | field;
+    int total = ((8 + width - 1) / width) * width;
+    return static_cast<int>((wide >> (total - 8)) & 0xFF);
 }
 
 bool decode_rle(const std::uint8_t *p, std::size_t n, bool four, Bitmap &out, bool bottom_up)
@@ -90,11 +100,19 @@ bool decode_rle(const std::uint8_t *p, std::size_t n, bool four, Bitmap &out, bo
     return true;
 }
 
-} // namespace
+// A BMP's headers and colour table, checked against the data.
+struct Parsed {
+    Header h;
+    bool top_down { false };
+    int width { 0 };
+    int height { 0 };
+    std::vector<std::uint32_t> palette; // indexed pictures: 1 << bits entries
+    const std::uint8_t *bits { nullptr };
+    std::size_t available { 0 }; // bytes from the bits to the end of the data
+};
 
-bool read_bmp(const std::uint8_t *data, std::size_t size, Bitmap &out)
+bool parse_bmp(const std::uint8_t *data, std::size_t size, Parsed &out)
 {
-    out = Bitmap();
     if (!data)
         return false;
     std::size_t base = 0; // where the information header starts
@@ -107,7 +125,7 @@ bool read_bmp(const std::uint8_t *data, std::size_t size, Bitmap &out)
     }
     if (size < base + 12)
         return false;
-    Header h;
+    Header &h = out.h;
     h.size = le32(data + base);
     if (h.size == 12) {
         h.width = le16(data + base + 4);
@@ -136,10 +154,12 @@ bool read_bmp(const std::uint8_t *data, std::size_t size, Bitmap &out)
     } else {
         return false;
     }
-    bool top_down = h.height < 0;
-    std::int64_t height = top_down ? -h.height : h.height;
+    out.top_down = h.height < 0;
+    std::int64_t height = out.top_down ? -h.height : h.height;
     if (h.width <= 0 || height <= 0 || h.width > max_bitmap_side || height > max_bitmap_side)
         return false;
+    out.width = static_cast<int>(h.width);
+    out.height = static_cast<int>(height);
     std::size_t table_at = base + h.size;
     if (h.compression == bi_bitfields && !h.has_masks) {
         if (size < table_at + 12)
@@ -160,7 +180,8 @@ bool read_bmp(const std::uint8_t *data, std::size_t size, Bitmap &out)
         return false;
     if (h.compression > bi_bitfields)
         return false;
-    std::vector<std::uint32_t> palette;
+    if ((h.compression == bi_rle8 || h.compression == bi_rle4) && out.top_down)
+        return false; // compressed pictures are always bottom-up
     if (indexed) {
         std::uint32_t count = h.colours_used ? h.colours_used : (1u << h.bits);
         if (count > 256)
@@ -170,10 +191,10 @@ bool read_bmp(const std::uint8_t *data, std::size_t size, Bitmap &out)
             return false;
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint8_t *e = data + table_at + i * entry;
-            palette.push_back(rgb(e[2], e[1], e[0]));
+            out.palette.push_back(rgb(e[2], e[1], e[0]));
         }
         // Indices past a short table show black, like the platform.
-        palette.resize(std::size_t(1) << h.bits, black);
+        out.palette.resize(std::size_t(1) << h.bits, black);
         if (!have_offset)
             bits_offset = table_at + count * entry;
     } else if (!have_offset) {
@@ -181,28 +202,48 @@ bool read_bmp(const std::uint8_t *data, std::size_t size, Bitmap &out)
     }
     if (bits_offset > size || bits_offset < base + h.size)
         return false;
-    int w = static_cast<int>(h.width);
-    int hh = static_cast<int>(height);
+    out.bits = data + bits_offset;
+    out.available = size - bits_offset;
+    if (h.compression == bi_rle8 || h.compression == bi_rle4) {
+        if (h.image_size)
+            out.available = std::min<std::size_t>(h.image_size, out.available);
+    } else if (Bitmap::stride_for(out.width, h.bits) * static_cast<std::size_t>(out.height) > out.available) {
+        // Uncompressed rows must all be there: checked before anything is
+        // allocated, so a small file cannot ask for a large picture.
+        return false;
+    }
+    return true;
+}
+
+bool is_rle(const Parsed &p) { return p.h.compression == bi_rle8 || p.h.compression == bi_rle4; }
+
+} // namespace
+
+bool read_bmp(const std::uint8_t *data, std::size_t size, Bitmap &out)
+{
+    out = Bitmap();
+    Parsed parsed;
+    if (!parse_bmp(data, size, parsed))
+        return false;
+    const Header &h = parsed.h;
+    int w = parsed.width;
+    int hh = parsed.height;
     int out_bits = h.bits == 16 ? 24 : h.bits;
+    if (is_rle(parsed) && Bitmap::stride_for(w, out_bits) * static_cast<std::size_t>(hh) > max_decoded_bitmap_bytes)
+        return false; // run-length data can declare any size in a few bytes
     Bitmap bitmap(w, hh, out_bits);
     if (bitmap.empty())
         return false;
-    if (indexed)
-        bitmap.set_palette(palette);
-    const std::uint8_t *bits = data + bits_offset;
-    std::size_t available = size - bits_offset;
-    if (h.compression == bi_rle8 || h.compression == bi_rle4) {
-        if (top_down)
-            return false; // compressed pictures are always bottom-up
-        std::size_t n = h.image_size ? std::min<std::size_t>(h.image_size, available) : available;
-        if (!decode_rle(bits, n, h.compression == bi_rle4, bitmap, true))
+    if (!parsed.palette.empty())
+        bitmap.set_palette(parsed.palette);
+    const std::uint8_t *bits = parsed.bits;
+    if (is_rle(parsed)) {
+        if (!decode_rle(bits, parsed.available, h.compression == bi_rle4, bitmap, true))
             return false;
         out = std::move(bitmap);
         return true;
     }
     std::size_t stride = Bitmap::stride_for(w, h.bits);
-    if (stride * static_cast<std::size_t>(hh) > available)
-        return false;
     std::uint32_t masks[3] = { h.masks[0], h.masks[1], h.masks[2] };
     if (h.compression != bi_bitfields) {
         if (h.bits == 16) {
@@ -215,6 +256,7 @@ bool read_bmp(const std::uint8_t *data, std::size_t size, Bitmap &out)
             masks[2] = 0x000000FF;
         }
     }
+    bool top_down = parsed.top_down;
     for (int y = 0; y < hh; ++y) {
         const std::uint8_t *src = bits + stride * static_cast<std::size_t>(top_down ? y : hh - 1 - y);
         if (h.bits == 16 || (h.bits == 32 && h.compression == bi_bitfields)) {
@@ -230,6 +272,114 @@ bool read_bmp(const std::uint8_t *data, std::size_t size, Bitmap &out)
         }
     }
     out = std::move(bitmap);
+    return true;
+}
+
+bool bmp_size(const std::uint8_t *data, std::size_t size, int &width, int &height, bool &run_length)
+{
+    Parsed parsed;
+    if (!parse_bmp(data, size, parsed))
+        return false;
+    width = parsed.width;
+    height = parsed.height;
+    run_length = is_rle(parsed);
+    return true;
+}
+
+bool read_bmp_sampled(
+    const std::uint8_t *data, std::size_t size, const std::vector<int> &source_x, const std::vector<int> &source_y, Bitmap &out)
+{
+    out = Bitmap();
+    Parsed parsed;
+    if (!parse_bmp(data, size, parsed) || source_x.empty() || source_y.empty())
+        return false;
+    for (std::size_t i = 0; i < source_x.size(); ++i)
+        if (source_x[i] < 0 || source_x[i] >= parsed.width || (i > 0 && source_x[i] < source_x[i - 1]))
+            return false;
+    for (std::size_t i = 0; i < source_y.size(); ++i)
+        if (source_y[i] < 0 || source_y[i] >= parsed.height || (i > 0 && source_y[i] < source_y[i - 1]))
+            return false;
+    Bitmap sampled(static_cast<int>(source_x.size()), static_cast<int>(source_y.size()), 32);
+    if (sampled.empty())
+        return false;
+    if (!is_rle(parsed)) {
+        // Plain rows cost no more than the data they come from.
+        Bitmap whole;
+        if (!read_bmp(data, size, whole))
+            return false;
+        for (std::size_t y = 0; y < source_y.size(); ++y)
+            for (std::size_t x = 0; x < source_x.size(); ++x)
+                sampled.row32(static_cast<int>(y))[x] = whole.pixel(source_x[x], source_y[y]);
+        out = std::move(sampled);
+        return true;
+    }
+    // Run-length data is decoded run by run into the sampled picture only:
+    // a run covers the output columns whose source column it holds, on the
+    // output rows whose source row it is on, so the work follows the data
+    // and the output, never the size the header declares.
+    sampled.fill(parsed.palette[0]);
+    bool four = parsed.h.compression == bi_rle4;
+    const std::uint8_t *p = parsed.bits;
+    std::size_t n = parsed.available;
+    int w = parsed.width;
+    int h = parsed.height;
+    auto rows_of = [&](int stored_row, std::size_t &first, std::size_t &last) {
+        int y = h - 1 - stored_row; // bottom-up
+        first = static_cast<std::size_t>(std::lower_bound(source_y.begin(), source_y.end(), y) - source_y.begin());
+        last = static_cast<std::size_t>(std::upper_bound(source_y.begin(), source_y.end(), y) - source_y.begin());
+    };
+    // Paints source columns [x0, x1) of a stored row; index_at gives the
+    // palette index of a source column.
+    auto paint = [&](int stored_row, int x0, int x1, auto index_at) {
+        if (stored_row >= h || x0 >= w || x1 <= x0)
+            return;
+        x1 = std::min(x1, w);
+        std::size_t first_row = 0;
+        std::size_t last_row = 0;
+        rows_of(stored_row, first_row, last_row);
+        if (first_row == last_row)
+            return;
+        auto from = std::lower_bound(source_x.begin(), source_x.end(), x0);
+        auto to = std::lower_bound(from, source_x.end(), x1);
+        for (auto column = from; column != to; ++column) {
+            std::uint32_t colour = parsed.palette[static_cast<std::size_t>(index_at(*column - x0)) & (parsed.palette.size() - 1)];
+            auto out_x = static_cast<std::size_t>(column - source_x.begin());
+            for (std::size_t row = first_row; row < last_row; ++row)
+                sampled.row32(static_cast<int>(row))[out_x] = colour;
+        }
+    };
+    int x = 0;
+    int y = 0; // stored rows, the first at the bottom
+    std::size_t at = 0;
+    while (at + 1 < n && y < h) {
+        int count = p[at];
+        int value = p[at + 1];
+        at += 2;
+        if (count > 0) {
+            paint(y, x, x + count, [&](int i) { return four ? ((i & 1) ? (value & 0x0F) : (value >> 4)) : value; });
+            x += count;
+        } else if (value == 0) { // end of line
+            x = 0;
+            ++y;
+        } else if (value == 1) { // end of picture
+            break;
+        } else if (value == 2) { // delta
+            if (at + 1 >= n)
+                return false;
+            x += p[at];
+            y += p[at + 1];
+            at += 2;
+        } else { // absolute run, padded to 16 bits
+            std::size_t bytes = four ? (static_cast<std::size_t>(value) + 1) / 2 : static_cast<std::size_t>(value);
+            if (at + bytes > n)
+                return false;
+            const std::uint8_t *run = p + at;
+            paint(y, x, x + value, [&](int i) { return four ? ((i & 1) ? (run[i / 2] & 0x0F) : (run[i / 2] >> 4)) : run[i]; });
+            x += value;
+            at += (bytes + 1) & ~std::size_t(1);
+        }
+    }
+    out = std::move(sampled);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <queue>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,53 @@ private:
     bool m_ok { true };
 };
 
+// The records of a metafile, by their function numbers.
+enum class MetaRecord : std::uint16_t {
+    end_of_file = 0x0000,
+    save_dc = 0x001E,
+    create_palette = 0x00F7,
+    set_bk_mode = 0x0102,
+    set_map_mode = 0x0103,
+    set_rop2 = 0x0104,
+    set_poly_fill_mode = 0x0106,
+    restore_dc = 0x0127,
+    select_object = 0x012D,
+    set_text_align = 0x012E,
+    create_dib_pattern_brush = 0x0142,
+    delete_object = 0x01F0,
+    create_pattern_brush = 0x01F9,
+    set_bk_color = 0x0201,
+    set_text_color = 0x0209,
+    set_window_org = 0x020B,
+    set_window_ext = 0x020C,
+    set_viewport_org = 0x020D,
+    set_viewport_ext = 0x020E,
+    offset_window_org = 0x0211,
+    line_to = 0x0213,
+    move_to = 0x0214,
+    create_pen_indirect = 0x02FA,
+    create_font_indirect = 0x02FB,
+    create_brush_indirect = 0x02FC,
+    polygon = 0x0324,
+    polyline = 0x0325,
+    intersect_clip_rect = 0x0416,
+    ellipse = 0x0418,
+    rectangle = 0x041B,
+    set_pixel = 0x041F,
+    text_out = 0x0521,
+    poly_polygon = 0x0538,
+    round_rect = 0x061C,
+    create_region = 0x06FF,
+    arc = 0x0817,
+    pie = 0x081A,
+    chord = 0x0830,
+    dib_bit_blt = 0x0940,
+    ext_text_out = 0x0A32,
+    dib_stretch_blt = 0x0B41,
+    set_dibits_to_device = 0x0D33,
+    stretch_dib = 0x0F43,
+};
+
 enum class ObjectKind { none, pen, brush, font, other };
 
 struct Object {
@@ -75,6 +123,8 @@ struct Object {
     int weight { 400 };
     bool italic { false };
     bool underline { false };
+    bool strike_out { false };
+    int escapement { 0 }; // tenths of a degree, counter-clockwise
     std::string face;
 };
 
@@ -128,8 +178,48 @@ public:
 
     // False ends the playback (the end record, or a damaged record).
     bool record(int function, Params &p);
+    bool exhausted() const { return m_exhausted; }
+    void set_work_limit(std::int64_t limit) { m_work_limit = limit; }
 
 private:
+    bool dispatch(int function, Params &p);
+    // One handler a record; each returns false when the record is damaged.
+    bool set_window_org(Params &p);
+    bool set_window_ext(Params &p);
+    bool set_viewport_org(Params &p);
+    bool set_viewport_ext(Params &p);
+    bool offset_window_org(Params &p);
+    bool set_map_mode(Params &p);
+    bool set_bk_color(Params &p);
+    bool set_bk_mode(Params &p);
+    bool set_text_color(Params &p);
+    bool set_poly_fill_mode(Params &p);
+    bool set_rop2(Params &p);
+    bool set_text_align(Params &p);
+    bool create_pen(Params &p);
+    bool create_brush(Params &p);
+    bool create_font(Params &p);
+    bool create_placeholder(MetaRecord record);
+    bool select_object(Params &p);
+    bool delete_object(Params &p);
+    bool move_to(Params &p);
+    bool line_to(Params &p);
+    bool set_pixel(Params &p);
+    bool rectangle_or_ellipse(MetaRecord record, Params &p);
+    bool round_rect(Params &p);
+    bool arc_pie_chord(MetaRecord record, Params &p);
+    bool poly(MetaRecord record, Params &p);
+    bool poly_polygon(Params &p);
+    bool text_out(Params &p);
+    bool ext_text_out(Params &p);
+    bool dib_stretch_blt(Params &p);
+    bool stretch_dib(Params &p);
+    bool dib_bit_blt(Params &p);
+    bool set_dibits_to_device(Params &p);
+    bool intersect_clip_rect(Params &p);
+    bool save_dc();
+    bool restore_dc(Params &p);
+
     // Logical to device coordinates.
     double scale_x() const
     {
@@ -215,37 +305,107 @@ private:
         return rop_colour(m_state.brush.colour);
     }
 
+    // Dashed and dotted pens one pixel wide draw their pattern (on and off
+    // lengths in pixels, as the platform's display drivers did), the gaps
+    // in the background colour when the background is opaque; wider pens
+    // and the other styles draw solid.
+    const std::vector<int> *pen_pattern() const
+    {
+        static const std::vector<int> dash { 18, 6 };
+        static const std::vector<int> dot { 3, 3 };
+        static const std::vector<int> dash_dot { 9, 6, 3, 6 };
+        static const std::vector<int> dash_dot_dot { 9, 3, 3, 3, 3, 3 };
+        if (pen_width() > 1)
+            return nullptr;
+        switch (m_state.pen.style) {
+        case 1: return &dash;
+        case 2: return &dot;
+        case 3: return &dash_dot;
+        case 4: return &dash_dot_dot;
+        default: return nullptr;
+        }
+    }
+
+    void outline(const std::vector<PointI> &points, bool closed)
+    {
+        std::uint32_t colour = rop_colour(m_state.pen.colour);
+        const std::vector<int> *pattern = pen_pattern();
+        if (pattern == nullptr) {
+            m_painter.polyline(points, closed, colour, pen_width());
+            return;
+        }
+        // One pixel a step along each line, its last point left to the next
+        // line; the pattern runs on from line to line.
+        std::size_t phase = 0;
+        int left = (*pattern)[0];
+        bool opaque = m_state.back_mode == 2;
+        auto step = [&](int x, int y) {
+            bool on = phase % 2 == 0;
+            if (on || opaque)
+                m_painter.set_pixel(x, y, on ? colour : m_state.back_colour);
+            if (--left == 0) {
+                phase = (phase + 1) % pattern->size();
+                left = (*pattern)[phase];
+            }
+        };
+        std::size_t n = points.size();
+        std::size_t lines = closed ? n : (n == 0 ? 0 : n - 1);
+        for (std::size_t i = 0; i < lines; ++i) {
+            PointI a = points[i];
+            PointI b = points[(i + 1) % n];
+            int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+            for (int k = 0; k < steps; ++k)
+                step(a.x + static_cast<int>(std::lround(static_cast<double>(b.x - a.x) * k / steps)),
+                    a.y + static_cast<int>(std::lround(static_cast<double>(b.y - a.y) * k / steps)));
+        }
+    }
+
     void figure(const std::vector<PointI> &points, bool closed, bool fill)
     {
-        if (!set_op())
+        if (!set_op() || !charge_figure(points))
             return;
         if (fill && closed && brush_visible())
             m_painter.polygon_fill(points, brush_colour(), m_state.fill_mode == 2 ? FillRule::winding : FillRule::even_odd);
         m_painter.set_pattern(nullptr);
         if (pen_visible())
-            m_painter.polyline(points, closed, rop_colour(m_state.pen.colour), pen_width());
+            outline(points, closed);
+    }
+
+    static std::vector<PointI> corners(const Rect &r)
+    {
+        return { { r.x, r.y }, { r.right() - 1, r.y }, { r.right() - 1, r.bottom() - 1 }, { r.x, r.bottom() - 1 } };
     }
 
     void rectangle(const Rect &r)
     {
-        if (!set_op() || r.empty())
+        if (!set_op() || r.empty() || !charge(visible_area(r)))
             return;
         if (brush_visible())
             m_painter.fill_rect(r, brush_colour());
         m_painter.set_pattern(nullptr);
-        if (pen_visible())
+        if (!pen_visible())
+            return;
+        if (pen_pattern() != nullptr)
+            outline(corners(r), true);
+        else
             m_painter.rect_outline(r, rop_colour(m_state.pen.colour), pen_width());
     }
 
     void ellipse(const Rect &r)
     {
-        if (!set_op() || r.empty())
+        if (!set_op() || r.empty() || !charge(visible_area(r)))
             return;
         if (brush_visible())
             m_painter.ellipse_fill(r, brush_colour());
         m_painter.set_pattern(nullptr);
-        if (pen_visible())
+        if (!pen_visible())
+            return;
+        if (pen_pattern() != nullptr) {
+            PointI right { r.right(), r.y + r.h / 2 };
+            outline(arc_points(r, right, right), true);
+        } else {
             m_painter.ellipse_outline(r, rop_colour(m_state.pen.colour), pen_width());
+        }
     }
 
     // Points along the ellipse in r from the ray through start to the ray
@@ -281,7 +441,13 @@ private:
         return p.ok();
     }
 
-    void draw_text(int x, int y, const std::string &s)
+    // Text at the reference point x, y (logical), aligned as set. spacing,
+    // when given, holds the advance of each character in logical units
+    // (extended text out); otherwise the font's own advances are used.
+    // Escaped text (the font's escapement, tenths of a degree counter-
+    // clockwise) is drawn flat into a layer and turned about the reference
+    // point.
+    void draw_text(int x, int y, const std::string &s, const std::vector<int> *spacing = nullptr)
     {
         if (s.empty() || !set_op())
             return;
@@ -296,32 +462,127 @@ private:
         if (f.underline)
             style |= font_underline;
         auto font = find_font(f.face.empty() ? "Arial" : f.face.c_str(), std::max(1L, (pixels * 72L + 48) / 96), style);
-        int w = font->text_width(s.c_str(), static_cast<long>(s.size()));
-        PointI at = dev(x, y);
+        // Where each character starts, from the start of the run.
+        std::vector<int> starts;
+        int w = 0;
+        if (spacing != nullptr) {
+            double sx = std::fabs(scale_x());
+            double run = 0;
+            for (std::size_t i = 0; i < s.size(); ++i) {
+                starts.push_back(static_cast<int>(std::lround(run)));
+                run += (i < spacing->size() ? (*spacing)[i] : 0) * sx;
+            }
+            w = static_cast<int>(std::lround(std::clamp(run, 0.0, 1e5)));
+        } else {
+            w = font->text_width(s.c_str(), static_cast<long>(s.size()));
+        }
+        int h = font->line_height();
+        // The reference point within the run's box.
+        int ref_x = 0;
+        int ref_y = 0;
         int align = m_state.text_align;
         if ((align & 6) == 6)
-            at.x -= w / 2;
+            ref_x = w / 2;
         else if (align & 2)
-            at.x -= w;
+            ref_x = w;
         if ((align & 24) == 24)
-            at.y -= font->ascent();
+            ref_y = font->ascent();
         else if (align & 8)
-            at.y -= font->line_height();
-        if (m_state.back_mode == 2) {
-            m_painter.set_op(RasterOp::copy);
-            m_painter.fill_rect({ at.x, at.y, w, font->line_height() }, m_state.back_colour);
-            set_op();
+            ref_y = h;
+        PointI at = dev(x, y);
+        double angle = f.escapement / 10.0 * pi / 180.0;
+        if (f.escapement % 3600 == 0 && !f.strike_out && spacing == nullptr) {
+            at.x -= ref_x;
+            at.y -= ref_y;
+            if (!charge(visible_area({ at.x, at.y, w, h })))
+                return;
+            if (m_state.back_mode == 2) {
+                m_painter.set_op(RasterOp::copy);
+                m_painter.fill_rect({ at.x, at.y, w, h }, m_state.back_colour);
+                set_op();
+            }
+            font->draw(m_painter, s.c_str(), static_cast<long>(s.size()), at.x, at.y, m_state.text_colour);
+            return;
         }
-        font->draw(m_painter, s.c_str(), static_cast<long>(s.size()), at.x, at.y, m_state.text_colour);
+        draw_text_layer(*font, s, starts, spacing != nullptr, pixels, { w, h, ref_x, ref_y }, at, angle);
+    }
+
+    struct RunBox {
+        int w, h; // the run's size
+        int ref_x, ref_y; // the reference point within it
+    };
+
+    // Draws the run flat into a layer (with its strike-out line), then
+    // each device pixel around the reference point takes the layer's pixel
+    // that the turn by angle brings there.
+    void draw_text_layer(const Font &font, const std::string &s, const std::vector<int> &starts, bool spaced, int pixels, RunBox run,
+        PointI at, double angle)
+    {
+        const Object &f = m_state.font;
+        int w = run.w;
+        int h = run.h;
+        int ref_x = run.ref_x;
+        int ref_y = run.ref_y;
+        Rect box { at.x - ref_x, at.y - ref_y, w, h };
+        double c = std::cos(angle);
+        double sn = std::sin(angle);
+        std::int64_t turned_side = static_cast<std::int64_t>(std::abs(w) + h) + 2;
+        if (w <= 0 || w > 100000 || !charge(std::min<std::int64_t>(turned_side * turned_side, visible_area(m_state.clip))))
+            return;
+        Bitmap layer(w, h, 32);
+        if (layer.empty())
+            return;
+        layer.fill(white);
+        Painter flat(layer);
+        if (spaced) {
+            for (std::size_t i = 0; i < s.size(); ++i)
+                font.draw(flat, s.c_str() + i, 1, starts[i], 0, black);
+        } else {
+            font.draw(flat, s.c_str(), static_cast<long>(s.size()), 0, 0, black);
+        }
+        if (f.strike_out) {
+            // Through the middle of the small letters.
+            int thickness = std::max(1, pixels / 16);
+            flat.fill_rect({ 0, font.ascent() - font.ascent() / 3 - thickness / 2, w, thickness }, black);
+        }
+        if (angle == 0.0) {
+            for (int v = 0; v < h; ++v)
+                for (int u = 0; u < w; ++u)
+                    text_pixel(box.x + u, box.y + v, layer.row32(v)[u] == black);
+            return;
+        }
+        // Each device pixel around the reference point takes the layer's
+        // pixel that the turn brings there.
+        int reach = static_cast<int>(std::ceil(std::hypot(std::max(ref_x, w - ref_x), std::max(ref_y, h - ref_y)))) + 1;
+        Rect around = intersect({ at.x - reach, at.y - reach, 2 * reach + 1, 2 * reach + 1 }, m_state.clip);
+        for (int py = around.y; py < around.bottom(); ++py)
+            for (int px = around.x; px < around.right(); ++px) {
+                double ddx = px - at.x;
+                double ddy = py - at.y;
+                int u = static_cast<int>(std::floor(ddx * c - ddy * sn)) + ref_x;
+                int v = static_cast<int>(std::floor(ddx * sn + ddy * c)) + ref_y;
+                if (u >= 0 && u < w && v >= 0 && v < h)
+                    text_pixel(px, py, layer.row32(v)[u] == black);
+            }
+    }
+
+    void text_pixel(int x, int y, bool ink)
+    {
+        if (ink)
+            m_painter.set_pixel(x, y, m_state.text_colour);
+        else if (m_state.back_mode == 2)
+            m_painter.set_pixel(x, y, m_state.back_colour);
     }
 
     bool dib(Params &p, std::uint32_t rop, Rect src, bool src_from_bottom, const Rect &dst)
     {
-        Bitmap bitmap;
-        if (!read_bmp(p.here(), p.left(), bitmap))
+        int bitmap_width = 0;
+        int bitmap_height = 0;
+        bool run_length = false;
+        if (!bmp_size(p.here(), p.left(), bitmap_width, bitmap_height, run_length))
             return true; // a bitmap that does not read draws nothing
         if (src.w == 0 || src.h == 0)
-            src = { 0, 0, bitmap.width(), bitmap.height() };
+            src = { 0, 0, bitmap_width, bitmap_height };
         if (src.w < 0) {
             src.x += src.w;
             src.w = -src.w;
@@ -331,7 +592,7 @@ private:
             src.h = -src.h;
         }
         if (src_from_bottom)
-            src.y = bitmap.height() - src.y - src.h;
+            src.y = bitmap_height - src.y - src.h;
         BlitOp op = BlitOp::copy;
         switch (rop) {
         case 0x008800C6: op = BlitOp::and_source; break;
@@ -341,10 +602,45 @@ private:
         case 0x00BB0226: op = BlitOp::merge_not_source; break;
         default: break;
         }
+        // Only the source pixels that land in the visible part of the
+        // destination are decoded, each where the stretch picks it (the
+        // source pixel of destination column x is src.x + (x - dst.x) *
+        // src.w / dst.w), so a bitmap that declares a huge size costs no
+        // more than its data and the part of the picture it covers.
+        Rect visible = intersect(dst, m_state.clip);
+        Rect inside = intersect(src, Rect { 0, 0, bitmap_width, bitmap_height });
+        if (visible.empty() || inside.empty() || dst.w <= 0 || dst.h <= 0)
+            return true;
+        std::vector<int> source_x;
+        std::vector<int> source_y;
+        int first_x = -1;
+        int first_y = -1;
+        for (int x = visible.x; x < visible.right(); ++x) {
+            long sx = src.x + static_cast<long>(x - dst.x) * src.w / dst.w;
+            if (sx >= inside.x && sx < inside.right()) {
+                first_x = first_x < 0 ? x : first_x;
+                source_x.push_back(static_cast<int>(sx));
+            }
+        }
+        for (int y = visible.y; y < visible.bottom(); ++y) {
+            long sy = src.y + static_cast<long>(y - dst.y) * src.h / dst.h;
+            if (sy >= inside.y && sy < inside.bottom()) {
+                first_y = first_y < 0 ? y : first_y;
+                source_y.push_back(static_cast<int>(sy));
+            }
+        }
+        if (source_x.empty() || source_y.empty())
+            return true;
+        Rect area { first_x, first_y, static_cast<int>(source_x.size()), static_cast<int>(source_y.size()) };
+        if (!charge(static_cast<std::int64_t>(area.w) * area.h))
+            return false;
+        Bitmap sampled;
+        if (!read_bmp_sampled(p.here(), p.left(), source_x, source_y, sampled))
+            return true;
         m_painter.set_op(RasterOp::copy);
         m_painter.set_pattern(nullptr);
         m_painter.set_clip(Region(m_state.clip));
-        m_painter.blit(bitmap, src, dst, op);
+        m_painter.blit(sampled, { 0, 0, area.w, area.h }, area, op);
         return true;
     }
 
@@ -356,370 +652,581 @@ private:
         return &m_objects[static_cast<std::size_t>(index)];
     }
 
+    // A new object takes the lowest free slot, as on the platform; the free
+    // slots wait in a heap, so a metafile of many objects costs n log n.
     void create(const Object &o)
     {
-        for (Object &slot : m_objects)
-            if (slot.kind == ObjectKind::none) {
-                slot = o;
-                return;
-            }
+        if (!m_free_slots.empty()) {
+            m_objects[static_cast<std::size_t>(m_free_slots.top())] = o;
+            m_free_slots.pop();
+            return;
+        }
         if (m_objects.size() < 65535)
             m_objects.push_back(o);
+    }
+
+    void remove(int index)
+    {
+        if (object(index) == nullptr)
+            return;
+        m_objects[static_cast<std::size_t>(index)] = Object();
+        m_free_slots.push(index);
+    }
+
+    // Counts the pixels the drawing touches; past the limit the playback
+    // ends, so that a small metafile cannot keep the player busy for long.
+    bool charge(std::int64_t pixels)
+    {
+        m_work += pixels + 1;
+        if (m_work > m_work_limit)
+            m_exhausted = true;
+        return !m_exhausted;
+    }
+    std::int64_t visible_area(const Rect &r) const
+    {
+        Rect v = intersect(r, m_state.clip);
+        return v.empty() ? 0 : static_cast<std::int64_t>(v.w) * v.h;
+    }
+    static Rect bounds_of(const std::vector<PointI> &points, int margin)
+    {
+        if (points.empty())
+            return {};
+        int x0 = points[0].x;
+        int x1 = x0;
+        int y0 = points[0].y;
+        int y1 = y0;
+        for (const PointI &q : points) {
+            x0 = std::min(x0, q.x);
+            x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y);
+            y1 = std::max(y1, q.y);
+        }
+        return Rect::from_corners(x0 - margin, y0 - margin, x1 + margin + 1, y1 + margin + 1);
+    }
+    // A figure of points: its visible box, and for the fill each visible
+    // row crossing every edge.
+    bool charge_figure(const std::vector<PointI> &points)
+    {
+        Rect box = intersect(bounds_of(points, pen_width()), m_state.clip);
+        std::int64_t rows = box.empty() ? 0 : box.h;
+        return charge(visible_area(box) + rows * static_cast<std::int64_t>(points.size()));
     }
 
     Painter m_painter;
     State m_state;
     std::vector<State> m_saved;
     std::vector<Object> m_objects;
+    std::priority_queue<int, std::vector<int>, std::greater<>> m_free_slots;
+    std::int64_t m_work { 0 };
+    std::int64_t m_work_limit { 0 };
+    bool m_exhausted { false };
 };
 
-bool Player::record(int function, Params &p)
+bool Player::record(int function, Params &p) { return dispatch(function, p) && !m_exhausted; }
+
+bool Player::dispatch(int function, Params &p)
 {
+    switch (static_cast<MetaRecord>(function)) {
+    case MetaRecord::end_of_file: return false;
+    case MetaRecord::set_window_org: return set_window_org(p);
+    case MetaRecord::set_window_ext: return set_window_ext(p);
+    case MetaRecord::set_viewport_org: return set_viewport_org(p);
+    case MetaRecord::set_viewport_ext: return set_viewport_ext(p);
+    case MetaRecord::offset_window_org: return offset_window_org(p);
+    case MetaRecord::set_map_mode: return set_map_mode(p);
+    case MetaRecord::set_bk_color: return set_bk_color(p);
+    case MetaRecord::set_bk_mode: return set_bk_mode(p);
+    case MetaRecord::set_text_color: return set_text_color(p);
+    case MetaRecord::set_poly_fill_mode: return set_poly_fill_mode(p);
+    case MetaRecord::set_rop2: return set_rop2(p);
+    case MetaRecord::set_text_align: return set_text_align(p);
+    case MetaRecord::create_pen_indirect: return create_pen(p);
+    case MetaRecord::create_brush_indirect: return create_brush(p);
+    case MetaRecord::create_font_indirect: return create_font(p);
+    case MetaRecord::create_palette:
+    case MetaRecord::create_pattern_brush:
+    case MetaRecord::create_dib_pattern_brush:
+    case MetaRecord::create_region: return create_placeholder(static_cast<MetaRecord>(function));
+    case MetaRecord::select_object: return select_object(p);
+    case MetaRecord::delete_object: return delete_object(p);
+    case MetaRecord::move_to: return move_to(p);
+    case MetaRecord::line_to: return line_to(p);
+    case MetaRecord::set_pixel: return set_pixel(p);
+    case MetaRecord::rectangle:
+    case MetaRecord::ellipse: return rectangle_or_ellipse(static_cast<MetaRecord>(function), p);
+    case MetaRecord::round_rect: return round_rect(p);
+    case MetaRecord::arc:
+    case MetaRecord::pie:
+    case MetaRecord::chord: return arc_pie_chord(static_cast<MetaRecord>(function), p);
+    case MetaRecord::polyline:
+    case MetaRecord::polygon: return poly(static_cast<MetaRecord>(function), p);
+    case MetaRecord::poly_polygon: return poly_polygon(p);
+    case MetaRecord::text_out: return text_out(p);
+    case MetaRecord::ext_text_out: return ext_text_out(p);
+    case MetaRecord::dib_stretch_blt: return dib_stretch_blt(p);
+    case MetaRecord::stretch_dib: return stretch_dib(p);
+    case MetaRecord::dib_bit_blt: return dib_bit_blt(p);
+    case MetaRecord::set_dibits_to_device: return set_dibits_to_device(p);
+    case MetaRecord::intersect_clip_rect: return intersect_clip_rect(p);
+    case MetaRecord::save_dc: return save_dc();
+    case MetaRecord::restore_dc: return restore_dc(p);
+    }
+    return true; // records that draw nothing here are passed over
+}
+
+// Coordinates in the records come y before x, bottom-right before top-left.
+
+bool Player::set_window_org(Params &p)
+{
+    m_state.woy = p.s16();
+    m_state.wox = p.s16();
+    return p.ok();
+}
+
+bool Player::set_window_ext(Params &p)
+{
+    m_state.wey = p.s16();
+    m_state.wex = p.s16();
+    return p.ok();
+}
+
+bool Player::set_viewport_org(Params &p)
+{
+    m_state.voy = p.s16();
+    m_state.vox = p.s16();
+    return p.ok();
+}
+
+bool Player::set_viewport_ext(Params &p)
+{
+    m_state.vey = p.s16();
+    m_state.vex = p.s16();
+    return p.ok();
+}
+
+bool Player::offset_window_org(Params &p)
+{
+    int y = p.s16();
+    m_state.wox += p.s16();
+    m_state.woy += y;
+    return p.ok();
+}
+
+bool Player::set_map_mode(Params &p)
+{
+    int mode = p.s16();
+    m_state.map_mode = mode >= 1 && mode <= 8 ? mode : 8;
+    return p.ok();
+}
+
+bool Player::set_bk_color(Params &p)
+{
+    m_state.back_colour = colour_ref(p.u32());
+    return p.ok();
+}
+
+bool Player::set_bk_mode(Params &p)
+{
+    m_state.back_mode = p.s16();
+    return p.ok();
+}
+
+bool Player::set_text_color(Params &p)
+{
+    m_state.text_colour = colour_ref(p.u32());
+    return p.ok();
+}
+
+bool Player::set_poly_fill_mode(Params &p)
+{
+    m_state.fill_mode = p.s16();
+    return p.ok();
+}
+
+bool Player::set_rop2(Params &p)
+{
+    m_state.rop2 = p.s16();
+    return p.ok();
+}
+
+bool Player::set_text_align(Params &p)
+{
+    m_state.text_align = p.s16();
+    return p.ok();
+}
+
+bool Player::create_pen(Params &p)
+{
+    Object o = make_object(ObjectKind::pen, black);
+    o.style = p.s16() & 0xFF;
+    o.width = p.s16();
+    p.s16();
+    o.colour = colour_ref(p.u32());
+    if (p.ok())
+        create(o);
+    return p.ok();
+}
+
+bool Player::create_brush(Params &p)
+{
+    Object o = make_object(ObjectKind::brush, black);
+    o.style = p.s16();
+    o.colour = colour_ref(p.u32());
+    o.hatch = p.s16();
+    if (p.ok())
+        create(o);
+    return p.ok();
+}
+
+bool Player::create_font(Params &p)
+{
+    Object o = make_object(ObjectKind::font, black);
+    o.height = p.s16();
+    p.s16(); // width
+    o.escapement = p.s16();
+    p.s16(); // orientation
+    o.weight = p.s16();
+    int italic_underline = p.s16();
+    o.italic = (italic_underline & 0xFF) != 0;
+    o.underline = (italic_underline >> 8) != 0;
+    o.strike_out = (p.s16() & 0xFF) != 0; // then the character set
+    p.skip(4); // precisions, quality, pitch and family
+    if (!p.ok())
+        return false;
+    for (std::size_t i = 0; i < 32 && i < p.left(); ++i) {
+        char c = static_cast<char>(p.here()[i]);
+        if (!c)
+            break;
+        o.face += c;
+    }
+    create(o);
+    return true;
+}
+
+// Palettes, regions and pattern brushes take their slot in the object
+// table, so that later indices stay right; a pattern brush fills in grey.
+bool Player::create_placeholder(MetaRecord record)
+{
+    bool brush = record == MetaRecord::create_dib_pattern_brush || record == MetaRecord::create_pattern_brush;
+    Object o = make_object(brush ? ObjectKind::brush : ObjectKind::other, black);
+    o.style = 3;
+    o.colour = rgb(128, 128, 128);
+    create(o);
+    return true;
+}
+
+bool Player::select_object(Params &p)
+{
+    Object *o = object(p.s16());
+    if (o && o->kind == ObjectKind::pen)
+        m_state.pen = *o;
+    else if (o && o->kind == ObjectKind::brush)
+        m_state.brush = *o;
+    else if (o && o->kind == ObjectKind::font)
+        m_state.font = *o;
+    return p.ok();
+}
+
+bool Player::delete_object(Params &p)
+{
+    remove(p.s16());
+    return p.ok();
+}
+
+bool Player::move_to(Params &p)
+{
+    m_state.cy = p.s16();
+    m_state.cx = p.s16();
+    return p.ok();
+}
+
+bool Player::line_to(Params &p)
+{
+    int y = p.s16();
+    int x = p.s16();
+    if (!p.ok())
+        return false;
     State &s = m_state;
-    switch (function) {
-    case 0x0000: return false;
-    case 0x020B:
-        s.woy = p.s16();
-        s.wox = p.s16();
-        break;
-    case 0x020C:
-        s.wey = p.s16();
-        s.wex = p.s16();
-        break;
-    case 0x020D:
-        s.voy = p.s16();
-        s.vox = p.s16();
-        break;
-    case 0x020E:
-        s.vey = p.s16();
-        s.vex = p.s16();
-        break;
-    case 0x0211: { // offset the window origin
-        int y = p.s16();
-        s.wox += p.s16();
-        s.woy += y;
-        break;
-    }
-    case 0x0103: {
-        int mode = p.s16();
-        s.map_mode = mode >= 1 && mode <= 8 ? mode : 8;
-        break;
-    }
-    case 0x0201: s.back_colour = colour_ref(p.u32()); break;
-    case 0x0102: s.back_mode = p.s16(); break;
-    case 0x0209: s.text_colour = colour_ref(p.u32()); break;
-    case 0x0106: s.fill_mode = p.s16(); break;
-    case 0x0104: s.rop2 = p.s16(); break;
-    case 0x012E: s.text_align = p.s16(); break;
-    case 0x02FA: { // pen
-        Object o = make_object(ObjectKind::pen, black);
-        o.style = p.s16() & 0xFF;
-        o.width = p.s16();
-        p.s16();
-        o.colour = colour_ref(p.u32());
-        if (p.ok())
-            create(o);
-        break;
-    }
-    case 0x02FC: { // brush
-        Object o = make_object(ObjectKind::brush, black);
-        o.style = p.s16();
-        o.colour = colour_ref(p.u32());
-        o.hatch = p.s16();
-        if (p.ok())
-            create(o);
-        break;
-    }
-    case 0x02FB: { // font
-        Object o = make_object(ObjectKind::font, black);
-        o.height = p.s16();
-        p.s16(); // width
-        p.s16(); // escapement
-        p.s16(); // orientation
-        o.weight = p.s16();
-        int italic_underline = p.s16();
-        o.italic = (italic_underline & 0xFF) != 0;
-        o.underline = (italic_underline >> 8) != 0;
-        p.skip(6); // strike out, character set and the rest of the flags
-        if (!p.ok())
-            return false;
-        for (std::size_t i = 0; i < 32 && i < p.left(); ++i) {
-            char c = static_cast<char>(p.here()[i]);
-            if (!c)
-                break;
-            o.face += c;
-        }
-        create(o);
-        break;
-    }
-    case 0x00F7: // palette
-    case 0x01F9: // pattern brush
-    case 0x0142: // DIB pattern brush
-    case 0x06FF: { // region
-        Object o = make_object(function == 0x0142 || function == 0x01F9 ? ObjectKind::brush : ObjectKind::other, black);
-        o.style = 3;
-        o.colour = rgb(128, 128, 128);
-        create(o);
-        break;
-    }
-    case 0x012D: { // select
-        Object *o = object(p.s16());
-        if (o && o->kind == ObjectKind::pen)
-            s.pen = *o;
-        else if (o && o->kind == ObjectKind::brush)
-            s.brush = *o;
-        else if (o && o->kind == ObjectKind::font)
-            s.font = *o;
-        break;
-    }
-    case 0x01F0: { // delete
-        if (Object *o = object(p.s16()))
-            *o = Object();
-        break;
-    }
-    case 0x0214:
-        s.cy = p.s16();
-        s.cx = p.s16();
-        break;
-    case 0x0213: {
-        int y = p.s16();
-        int x = p.s16();
-        if (!p.ok())
-            return false;
-        if (set_op() && pen_visible())
-            m_painter.line(dx(s.cx), dy(s.cy), dx(x), dy(y), rop_colour(s.pen.colour), pen_width());
-        s.cx = x;
-        s.cy = y;
-        break;
-    }
-    case 0x041F: { // pixel
-        std::uint32_t c = colour_ref(p.u32());
-        int y = p.s16();
-        int x = p.s16();
-        if (p.ok() && set_op())
-            m_painter.set_pixel(dx(x), dy(y), c);
-        break;
-    }
-    case 0x041B:
-    case 0x0418: {
-        int bottom = p.s16();
-        int right = p.s16();
-        int top = p.s16();
-        int left = p.s16();
-        if (!p.ok())
-            return false;
-        Rect r = dev_rect(left, top, right, bottom);
-        if (function == 0x041B)
-            rectangle(r);
+    std::vector<PointI> line { dev(s.cx, s.cy), dev(x, y) };
+    if (set_op() && pen_visible() && charge_figure(line)) {
+        if (pen_pattern() != nullptr)
+            outline(line, false);
         else
-            ellipse(r);
-        break;
+            m_painter.line(line[0].x, line[0].y, line[1].x, line[1].y, rop_colour(s.pen.colour), pen_width());
     }
-    case 0x061C: { // rounded rectangle
-        int eh = p.s16();
-        int ew = p.s16();
-        int bottom = p.s16();
-        int right = p.s16();
-        int top = p.s16();
-        int left = p.s16();
-        if (!p.ok())
-            return false;
-        Rect r = dev_rect(left, top, right, bottom);
-        int cw = std::min(r.w, std::abs(static_cast<int>(std::lround(ew * scale_x()))));
-        int ch = std::min(r.h, std::abs(static_cast<int>(std::lround(eh * scale_y()))));
-        if (cw < 2 || ch < 2) {
-            rectangle(r);
-            break;
-        }
-        // The outline: four quarter arcs joined by the straight edges.
-        std::vector<PointI> points;
-        auto quarter = [&](int x, int y, PointI a, PointI b) {
-            auto arc = arc_points({ x, y, cw, ch }, a, b);
-            points.insert(points.end(), arc.begin(), arc.end());
-        };
-        int r1 = r.right() - 1;
-        int b1 = r.bottom() - 1;
-        quarter(r1 - cw + 1, r.y, { r1 + 1, r.y + ch / 2 }, { r1 - cw / 2, r.y - 1 });
-        quarter(r.x, r.y, { r.x + cw / 2, r.y - 1 }, { r.x - 1, r.y + ch / 2 });
-        quarter(r.x, b1 - ch + 1, { r.x - 1, b1 - ch / 2 }, { r.x + cw / 2, b1 + 1 });
-        quarter(r1 - cw + 1, b1 - ch + 1, { r1 - cw / 2, b1 + 1 }, { r1 + 1, b1 - ch / 2 });
-        figure(points, true, true);
-        break;
+    s.cx = x;
+    s.cy = y;
+    return true;
+}
+
+bool Player::set_pixel(Params &p)
+{
+    std::uint32_t c = colour_ref(p.u32());
+    int y = p.s16();
+    int x = p.s16();
+    if (p.ok() && set_op())
+        m_painter.set_pixel(dx(x), dy(y), c);
+    return p.ok();
+}
+
+bool Player::rectangle_or_ellipse(MetaRecord record, Params &p)
+{
+    int bottom = p.s16();
+    int right = p.s16();
+    int top = p.s16();
+    int left = p.s16();
+    if (!p.ok())
+        return false;
+    Rect r = dev_rect(left, top, right, bottom);
+    if (record == MetaRecord::rectangle)
+        rectangle(r);
+    else
+        ellipse(r);
+    return true;
+}
+
+bool Player::round_rect(Params &p)
+{
+    int eh = p.s16();
+    int ew = p.s16();
+    int bottom = p.s16();
+    int right = p.s16();
+    int top = p.s16();
+    int left = p.s16();
+    if (!p.ok())
+        return false;
+    Rect r = dev_rect(left, top, right, bottom);
+    int cw = std::min(r.w, std::abs(static_cast<int>(std::lround(ew * scale_x()))));
+    int ch = std::min(r.h, std::abs(static_cast<int>(std::lround(eh * scale_y()))));
+    if (cw < 2 || ch < 2) {
+        rectangle(r);
+        return true;
     }
-    case 0x0817:
-    case 0x081A:
-    case 0x0830: { // arc, pie, chord
-        int ye = p.s16();
-        int xe = p.s16();
-        int ys = p.s16();
-        int xs = p.s16();
-        int bottom = p.s16();
-        int right = p.s16();
-        int top = p.s16();
-        int left = p.s16();
-        if (!p.ok())
-            return false;
-        Rect r = dev_rect(left, top, right, bottom);
-        if (r.empty())
-            break;
-        std::vector<PointI> points = arc_points(r, dev(xs, ys), dev(xe, ye));
-        if (function == 0x081A)
-            points.push_back({ r.x + r.w / 2, r.y + r.h / 2 });
-        figure(points, function != 0x0817, function != 0x0817);
-        break;
-    }
-    case 0x0325:
-    case 0x0324: {
-        int count = p.s16();
+    // The outline: four quarter arcs joined by the straight edges.
+    std::vector<PointI> points;
+    auto quarter = [&](int x, int y, PointI a, PointI b) {
+        auto arc = arc_points({ x, y, cw, ch }, a, b);
+        points.insert(points.end(), arc.begin(), arc.end());
+    };
+    int r1 = r.right() - 1;
+    int b1 = r.bottom() - 1;
+    quarter(r1 - cw + 1, r.y, { r1 + 1, r.y + ch / 2 }, { r1 - cw / 2, r.y - 1 });
+    quarter(r.x, r.y, { r.x + cw / 2, r.y - 1 }, { r.x - 1, r.y + ch / 2 });
+    quarter(r.x, b1 - ch + 1, { r.x - 1, b1 - ch / 2 }, { r.x + cw / 2, b1 + 1 });
+    quarter(r1 - cw + 1, b1 - ch + 1, { r1 - cw / 2, b1 + 1 }, { r1 + 1, b1 - ch / 2 });
+    figure(points, true, true);
+    return true;
+}
+
+bool Player::arc_pie_chord(MetaRecord record, Params &p)
+{
+    int ye = p.s16();
+    int xe = p.s16();
+    int ys = p.s16();
+    int xs = p.s16();
+    int bottom = p.s16();
+    int right = p.s16();
+    int top = p.s16();
+    int left = p.s16();
+    if (!p.ok())
+        return false;
+    Rect r = dev_rect(left, top, right, bottom);
+    if (r.empty())
+        return true;
+    std::vector<PointI> points = arc_points(r, dev(xs, ys), dev(xe, ye));
+    if (record == MetaRecord::pie)
+        points.push_back({ r.x + r.w / 2, r.y + r.h / 2 });
+    bool closed = record != MetaRecord::arc;
+    figure(points, closed, closed);
+    return true;
+}
+
+bool Player::poly(MetaRecord record, Params &p)
+{
+    int count = p.s16();
+    std::vector<PointI> points;
+    if (!read_points(p, count, points))
+        return false;
+    bool closed = record == MetaRecord::polygon;
+    figure(points, closed, closed);
+    return true;
+}
+
+bool Player::poly_polygon(Params &p)
+{
+    int polygons = p.s16();
+    if (polygons < 0 || static_cast<std::size_t>(polygons) * 2 > p.left())
+        return false;
+    std::vector<int> counts;
+    counts.reserve(static_cast<std::size_t>(polygons));
+    for (int i = 0; i < polygons; ++i)
+        counts.push_back(p.s16());
+    std::vector<std::vector<PointI>> all;
+    for (int count : counts) {
         std::vector<PointI> points;
         if (!read_points(p, count, points))
             return false;
-        figure(points, function == 0x0324, function == 0x0324);
-        break;
+        all.push_back(std::move(points));
     }
-    case 0x0538: { // poly-polygon
-        int polygons = p.s16();
-        if (polygons < 0 || static_cast<std::size_t>(polygons) * 2 > p.left())
-            return false;
-        std::vector<int> counts;
-        counts.reserve(static_cast<std::size_t>(polygons));
-        for (int i = 0; i < polygons; ++i)
-            counts.push_back(p.s16());
-        std::vector<std::vector<PointI>> all;
-        for (int count : counts) {
-            std::vector<PointI> points;
-            if (!read_points(p, count, points))
-                return false;
-            all.push_back(std::move(points));
-        }
-        // Filled together (so holes stay holes), then outlined one by one.
-        if (set_op() && brush_visible() && !all.empty())
-            m_painter.polygons_fill(all, brush_colour(), s.fill_mode == 2 ? FillRule::winding : FillRule::even_odd);
-        m_painter.set_pattern(nullptr);
-        if (pen_visible())
-            for (const auto &poly : all)
-                m_painter.polyline(poly, true, rop_colour(s.pen.colour), pen_width());
-        break;
-    }
-    case 0x0521: { // text out
-        int count = p.s16();
-        if (count < 0 || static_cast<std::size_t>((count + 1) & ~1) + 4 > p.left())
-            return false;
-        std::string text(reinterpret_cast<const char *>(p.here()), static_cast<std::size_t>(count));
-        p.skip(static_cast<std::size_t>((count + 1) & ~1));
-        int y = p.s16();
-        int x = p.s16();
-        text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
-        draw_text(x, y, text);
-        break;
-    }
-    case 0x0A32: { // extended text out
-        int y = p.s16();
-        int x = p.s16();
-        int count = p.s16();
-        int options = p.s16();
-        if (options & 6) {
-            int left = p.s16();
-            int top = p.s16();
-            int right = p.s16();
-            int bottom = p.s16();
-            // An opaque rectangle is filled with the background colour.
-            if (p.ok() && (options & 2) && set_op()) {
-                m_painter.set_op(RasterOp::copy);
-                m_painter.fill_rect(dev_rect(left, top, right, bottom), s.back_colour);
-            }
-        }
-        if (!p.ok() || count < 0 || static_cast<std::size_t>(count) > p.left())
-            return false;
-        std::string text(reinterpret_cast<const char *>(p.here()), static_cast<std::size_t>(count));
-        text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
-        draw_text(x, y, text);
-        break;
-    }
-    case 0x0B41: { // DIBStretchBlt
-        std::uint32_t rop = p.u32();
-        int sh = p.s16();
-        int sw = p.s16();
-        int sy = p.s16();
-        int sx = p.s16();
-        int h = p.s16();
-        int w = p.s16();
-        int y = p.s16();
-        int x = p.s16();
-        if (!p.ok())
-            return false;
-        return dib(p, rop, { sx, sy, sw, sh }, false, dev_rect(x, y, x + w, y + h));
-    }
-    case 0x0F43: { // StretchDIBits
-        std::uint32_t rop = p.u32();
-        p.s16(); // colour use
-        int sh = p.s16();
-        int sw = p.s16();
-        int sy = p.s16();
-        int sx = p.s16();
-        int h = p.s16();
-        int w = p.s16();
-        int y = p.s16();
-        int x = p.s16();
-        if (!p.ok())
-            return false;
-        return dib(p, rop, { sx, sy, sw, sh }, true, dev_rect(x, y, x + w, y + h));
-    }
-    case 0x0940: { // DIBBitBlt
-        std::uint32_t rop = p.u32();
-        int sy = p.s16();
-        int sx = p.s16();
-        int h = p.s16();
-        int w = p.s16();
-        int y = p.s16();
-        int x = p.s16();
-        if (!p.ok())
-            return false;
-        return dib(p, rop, { sx, sy, w, h }, false, dev_rect(x, y, x + w, y + h));
-    }
-    case 0x0D33: { // SetDIBitsToDevice
-        p.s16(); // colour use
-        p.s16(); // scan count
-        p.s16(); // start scan
-        int sy = p.s16();
-        int sx = p.s16();
-        int h = p.s16();
-        int w = p.s16();
-        int y = p.s16();
-        int x = p.s16();
-        if (!p.ok())
-            return false;
-        PointI at = dev(x, y);
-        return dib(p, 0x00CC0020, { sx, sy, w, h }, true, { at.x, at.y, std::abs(w), std::abs(h) });
-    }
-    case 0x0416: { // intersect the clip rectangle
-        int bottom = p.s16();
-        int right = p.s16();
-        int top = p.s16();
+    std::vector<PointI> every;
+    for (const auto &poly : all)
+        every.insert(every.end(), poly.begin(), poly.end());
+    if (!charge_figure(every))
+        return false;
+    // Filled together (so holes stay holes), then outlined one by one.
+    if (set_op() && brush_visible() && !all.empty())
+        m_painter.polygons_fill(all, brush_colour(), m_state.fill_mode == 2 ? FillRule::winding : FillRule::even_odd);
+    m_painter.set_pattern(nullptr);
+    if (pen_visible())
+        for (const auto &poly : all)
+            outline(poly, true);
+    return p.ok();
+}
+
+bool Player::text_out(Params &p)
+{
+    int count = p.s16();
+    if (count < 0 || static_cast<std::size_t>((count + 1) & ~1) + 4 > p.left())
+        return false;
+    std::string text(reinterpret_cast<const char *>(p.here()), static_cast<std::size_t>(count));
+    p.skip(static_cast<std::size_t>((count + 1) & ~1));
+    int y = p.s16();
+    int x = p.s16();
+    text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
+    draw_text(x, y, text);
+    return p.ok();
+}
+
+bool Player::ext_text_out(Params &p)
+{
+    int y = p.s16();
+    int x = p.s16();
+    int count = p.s16();
+    int options = p.s16();
+    if (options & 6) {
         int left = p.s16();
-        if (p.ok())
-            s.clip = intersect(s.clip, dev_rect(left, top, right, bottom));
-        break;
-    }
-    case 0x001E:
-        if (m_saved.size() < 1000)
-            m_saved.push_back(s);
-        break;
-    case 0x0127: {
-        int n = p.s16();
-        int pops = n < 0 ? -n : static_cast<int>(m_saved.size()) - n + 1;
-        for (int i = 0; i < pops && !m_saved.empty(); ++i) {
-            s = m_saved.back();
-            m_saved.pop_back();
+        int top = p.s16();
+        int right = p.s16();
+        int bottom = p.s16();
+        // An opaque rectangle is filled with the background colour.
+        if (p.ok() && (options & 2) && set_op()) {
+            m_painter.set_op(RasterOp::copy);
+            m_painter.fill_rect(dev_rect(left, top, right, bottom), m_state.back_colour);
         }
-        break;
     }
-    default: break;
+    if (!p.ok() || count < 0 || static_cast<std::size_t>(count) > p.left())
+        return false;
+    std::string text(reinterpret_cast<const char *>(p.here()), static_cast<std::size_t>(count));
+    // Behind the text, padded to a word, the advance of each character.
+    p.skip(static_cast<std::size_t>((count + 1) & ~1));
+    std::vector<int> spacing;
+    if (count > 0 && p.left() >= static_cast<std::size_t>(count) * 2)
+        for (int i = 0; i < count; ++i)
+            spacing.push_back(p.s16());
+    text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
+    draw_text(x, y, text, spacing.empty() ? nullptr : &spacing);
+    return true;
+}
+
+bool Player::dib_stretch_blt(Params &p)
+{
+    std::uint32_t rop = p.u32();
+    int sh = p.s16();
+    int sw = p.s16();
+    int sy = p.s16();
+    int sx = p.s16();
+    int h = p.s16();
+    int w = p.s16();
+    int y = p.s16();
+    int x = p.s16();
+    if (!p.ok())
+        return false;
+    return dib(p, rop, { sx, sy, sw, sh }, false, dev_rect(x, y, x + w, y + h));
+}
+
+bool Player::stretch_dib(Params &p)
+{
+    std::uint32_t rop = p.u32();
+    p.s16(); // colour use
+    int sh = p.s16();
+    int sw = p.s16();
+    int sy = p.s16();
+    int sx = p.s16();
+    int h = p.s16();
+    int w = p.s16();
+    int y = p.s16();
+    int x = p.s16();
+    if (!p.ok())
+        return false;
+    return dib(p, rop, { sx, sy, sw, sh }, true, dev_rect(x, y, x + w, y + h));
+}
+
+bool Player::dib_bit_blt(Params &p)
+{
+    std::uint32_t rop = p.u32();
+    int sy = p.s16();
+    int sx = p.s16();
+    int h = p.s16();
+    int w = p.s16();
+    int y = p.s16();
+    int x = p.s16();
+    if (!p.ok())
+        return false;
+    return dib(p, rop, { sx, sy, w, h }, false, dev_rect(x, y, x + w, y + h));
+}
+
+bool Player::set_dibits_to_device(Params &p)
+{
+    p.s16(); // colour use
+    p.s16(); // scan count
+    p.s16(); // start scan
+    int sy = p.s16();
+    int sx = p.s16();
+    int h = p.s16();
+    int w = p.s16();
+    int y = p.s16();
+    int x = p.s16();
+    if (!p.ok())
+        return false;
+    PointI at = dev(x, y);
+    return dib(p, 0x00CC0020, { sx, sy, w, h }, true, { at.x, at.y, std::abs(w), std::abs(h) });
+}
+
+bool Player::intersect_clip_rect(Params &p)
+{
+    int bottom = p.s16();
+    int right = p.s16();
+    int top = p.s16();
+    int left = p.s16();
+    if (p.ok())
+        m_state.clip = intersect(m_state.clip, dev_rect(left, top, right, bottom));
+    return p.ok();
+}
+
+bool Player::save_dc()
+{
+    if (m_saved.size() < 1000)
+        m_saved.push_back(m_state);
+    return true;
+}
+
+bool Player::restore_dc(Params &p)
+{
+    int n = p.s16();
+    int pops = n < 0 ? -n : static_cast<int>(m_saved.size()) - n + 1;
+    for (int i = 0; i < pops && !m_saved.empty(); ++i) {
+        m_state = m_saved.back();
+        m_saved.pop_back();
     }
     return p.ok();
 }
 
 } // namespace
+
+std::int64_t play_work_limit(std::size_t metafile_bytes, int width, int height)
+{
+    return 4 * static_cast<std::int64_t>(width) * height + 64 * static_cast<std::int64_t>(metafile_bytes) + 65536;
+}
 
 MetafileResult play_metafile(const std::uint8_t *data, std::size_t size, int map_mode, int width, int height, Bitmap &out)
 {
@@ -747,6 +1254,7 @@ MetafileResult play_metafile(const std::uint8_t *data, std::size_t size, int map
     Player player(out, map_mode >= 1 && map_mode <= 8 ? map_mode : 8);
     if (placeable)
         player.set_window_default(box[0], box[1], box[2], box[3]);
+    player.set_work_limit(play_work_limit(size, width, height));
     at += 18;
     while (at + 6 <= size) {
         std::uint32_t words = le32(data + at);
@@ -758,7 +1266,7 @@ MetafileResult play_metafile(const std::uint8_t *data, std::size_t size, int map
         if (function == 0)
             return MetafileResult::played;
         if (!player.record(function, params))
-            return MetafileResult::truncated;
+            return player.exhausted() ? MetafileResult::limit_reached : MetafileResult::truncated;
         at += bytes;
     }
     return MetafileResult::truncated;

@@ -9,7 +9,8 @@ TBOOLEAN render_metafile_dib(const std::uint8_t *data, std::size_t size, int map
     if (width <= 0 || height <= 0 || width > max_bitmap_side || height > max_bitmap_side)
         return 0;
     Bitmap bitmap;
-    if (play_metafile(data, size, map_mode, static_cast<int>(width), static_cast<int>(height), bitmap) == MetafileResult::not_a_metafile)
+    MetafileResult played = play_metafile(data, size, map_mode, static_cast<int>(width), static_cast<int>(height), bitmap);
+    if (played == MetafileResult::not_a_metafile || played == MetafileResult::limit_reached)
         return 0;
     HBITMAP handle = make_bitmap_handle(std::move(bitmap));
     TMEMBLOCK result;

@@ -16,8 +16,9 @@ namespace koz {
 
 // 1 when the bytes are a metafile and the block holds the picture (also
 // when a damaged record ended the playback early: what was drawn until
-// then is kept); 0 when they are not a metafile, the size is not usable or
-// memory ran out, and then the block is left as it was.
+// then is kept); 0 when they are not a metafile, the size is not usable,
+// the drawing passed play_work_limit (no half-drawn picture) or memory ran
+// out, and then the block is left as it was.
 TBOOLEAN render_metafile_dib(const std::uint8_t *data, std::size_t size, int map_mode, long width, long height, TMEMBLOCK &packed);
 
 } // namespace koz

@@ -1,4 +1,5 @@
 #include "kozsys1/draw/bmp_codec.h"
+#include "kozsys1/draw/geometry.h"
 #include "kozsys1/draw/metafile_player.h"
 #include "kozsys1/draw/png_io.h"
 #include "kozsys1/picture/metafile_picture.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -275,6 +277,301 @@ TEST(Metafile, TextRecords)
         for (int x = 0; x < 40; ++x)
             blue += b.pixel(x, y) == koz::rgb(0, 0, 255);
     EXPECT_GT(blue, 10) << "the text";
+}
+
+} // namespace
+
+namespace {
+
+// The box around every pixel that is not white; empty when there is none.
+koz::Rect ink_box(const koz::Bitmap &b)
+{
+    int x0 = b.width();
+    int y0 = b.height();
+    int x1 = -1;
+    int y1 = -1;
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x)
+            if (b.pixel(x, y) != koz::white) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    return x1 < 0 ? koz::Rect {} : koz::Rect { x0, y0, x1 - x0 + 1, y1 - y0 + 1 };
+}
+
+TEST(Metafile, DashedAndDottedPens)
+{
+    struct Case {
+        const char *what;
+        std::int16_t style;
+        std::int16_t width;
+        bool opaque;
+        std::vector<int> runs; // lengths of alternating ink and gap from x = 0
+    } cases[] = {
+        { "dash", 1, 0, false, { 18, 6, 16 } },
+        { "dot", 2, 1, false, { 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 1 } },
+        { "dash dot", 3, 0, false, { 9, 6, 3, 6, 9, 6, 1 } },
+        { "dash dot dot", 4, 0, false, { 9, 3, 3, 3, 3, 3, 9, 3, 3, 1 } },
+        { "solid", 0, 0, false, { 40 } },
+        { "dash in the opaque background", 1, 0, true, { 18, 6, 16 } },
+    };
+    for (const Case &c : cases) {
+        Wmf w;
+        w.record(0x0103, { 1 })
+            .record(0x0102, { static_cast<std::int16_t>(c.opaque ? 2 : 1) })
+            .record(0x0201, { 0x00FF, 0 }) // red background
+            .record(0x02FA, { c.style, c.width, 0, 0, 0 })
+            .record(0x012D, { 0 })
+            .record(0x0214, { 2, 0 })
+            .record(0x0213, { 2, 40 })
+            .end();
+        koz::Bitmap b;
+        ASSERT_EQ(koz::play_metafile(w.bytes.data(), w.bytes.size(), 8, 41, 5, b), koz::MetafileResult::played) << c.what;
+        int x = 0;
+        for (std::size_t i = 0; i < c.runs.size(); ++i)
+            for (int k = 0; k < c.runs[i]; ++k, ++x) {
+                std::uint32_t gap = c.opaque ? koz::rgb(255, 0, 0) : koz::white;
+                EXPECT_EQ(b.pixel(x, 2), i % 2 == 0 ? koz::black : gap) << c.what << " at " << x;
+            }
+        EXPECT_EQ(b.pixel(40, 2), koz::white) << c.what << ": the end point is left out";
+    }
+    // Wider pens draw solid.
+    Wmf wide;
+    wide.record(0x0103, { 1 })
+        .record(0x02FA, { 1, 3, 0, 0, 0 })
+        .record(0x012D, { 0 })
+        .record(0x0214, { 5, 0 })
+        .record(0x0213, { 5, 40 })
+        .end();
+    koz::Bitmap b;
+    ASSERT_EQ(koz::play_metafile(wide.bytes.data(), wide.bytes.size(), 8, 41, 10, b), koz::MetafileResult::played);
+    for (int x = 1; x < 38; ++x)
+        EXPECT_EQ(b.pixel(x, 5), koz::black) << x;
+}
+
+// A font record of the given height, escapement and strike-out, face Arial.
+Wmf &font(Wmf &w, std::int16_t height, std::int16_t escapement, bool strike_out)
+{
+    return w.record(
+        0x02FB, { height, 0, escapement, escapement, 400, 0, static_cast<std::int16_t>(strike_out ? 1 : 0), 0, 0, 0x7241, 0x6169, 0x006C });
+}
+
+TEST(Metafile, EscapementStrikeOutAndCharacterSpacing)
+{
+    auto play = [](Wmf &w) {
+        w.end();
+        koz::Bitmap b;
+        EXPECT_EQ(koz::play_metafile(w.bytes.data(), w.bytes.size(), 8, 120, 120, b), koz::MetafileResult::played);
+        return b;
+    };
+    // "HHHH" drawn flat runs across; turned by 90 degrees it runs upwards
+    // from its reference point, and by 180 degrees leftwards.
+    auto text = [&](std::int16_t escapement) {
+        Wmf w;
+        w.record(0x0103, { 1 }).record(0x0102, { 1 });
+        font(w, -20, escapement, false).record(0x012D, { 0 }).record(0x0521, { 4, 0x4848, 0x4848, 60, 60 });
+        return ink_box(play(w));
+    };
+    koz::Rect flat = text(0);
+    koz::Rect up = text(900);
+    koz::Rect back = text(1800);
+    ASSERT_FALSE(flat.empty());
+    EXPECT_GT(flat.w, 2 * flat.h);
+    EXPECT_GE(flat.x, 60);
+    ASSERT_FALSE(up.empty());
+    EXPECT_GT(up.h, 2 * up.w) << "turned upright";
+    EXPECT_LE(up.bottom(), 62) << "above the reference point";
+    EXPECT_GE(up.x, 59);
+    ASSERT_FALSE(back.empty());
+    EXPECT_GT(back.w, 2 * back.h);
+    EXPECT_LE(back.right(), 61) << "to the left of the reference point";
+    EXPECT_NEAR(back.w, flat.w, 2);
+
+    // Strike-out draws a line through spaces, which have no ink of their own.
+    for (bool strike : { false, true }) {
+        Wmf w;
+        w.record(0x0103, { 1 }).record(0x0102, { 1 });
+        font(w, -20, 0, strike).record(0x012D, { 0 }).record(0x0521, { 4, 0x2020, 0x2020, 10, 10 });
+        koz::Rect ink = ink_box(play(w));
+        EXPECT_EQ(ink.empty(), !strike);
+        if (strike) {
+            EXPECT_GT(ink.w, 15);
+            EXPECT_GT(ink.y, 10) << "below the top of the line";
+            EXPECT_LT(ink.y, 10 + 16) << "above the baseline";
+        }
+    }
+
+    // Extended text out with advances of 60 and 10: the b stands 60 pixels
+    // right of the a, where without them it follows at once.
+    auto spaced = [&](bool with_advances) {
+        Wmf w;
+        w.record(0x0103, { 1 }).record(0x0102, { 1 });
+        font(w, -20, 0, false).record(0x012D, { 0 });
+        if (with_advances)
+            w.record(0x0A32, { 10, 10, 2, 0, 0x6261, 60, 10 });
+        else
+            w.record(0x0A32, { 10, 10, 2, 0, 0x6261 });
+        return play(w);
+    };
+    koz::Bitmap loose = spaced(true);
+    koz::Bitmap tight = spaced(false);
+    long ink_between = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 30; x < 68; ++x)
+            ink_between += loose.pixel(x, y) != koz::white;
+    EXPECT_EQ(ink_between, 0) << "the gap the advances leave";
+    EXPECT_GE(ink_box(loose).right(), 72);
+    EXPECT_LT(ink_box(tight).right(), 40);
+}
+
+TEST(Metafile, NewObjectsTakeTheLowestFreeSlot)
+{
+    // Three brushes in slots 0, 1, 2; deleting 0 and 1 and creating two
+    // more puts black in 0 and yellow in 1, so selecting 1 fills yellow.
+    Wmf w;
+    w.record(0x0103, { 1 })
+        .record(0x02FC, { 0, 0x00FF, 0, 0 })
+        .record(0x02FC, { 0, 0, 0x00FF, 0 })
+        .record(0x02FC, { 0, static_cast<std::int16_t>(0xFF00), 0, 0 })
+        .record(0x01F0, { 1 })
+        .record(0x01F0, { 0 })
+        .record(0x02FC, { 0, 0, 0, 0 })
+        .record(0x02FC, { 0, static_cast<std::int16_t>(0xFFFF), 0, 0 })
+        .record(0x02FA, { 5, 0, 0, 0, 0 })
+        .record(0x012D, { 1 })
+        .record(0x012D, { 3 })
+        .record(0x041B, { 10, 10, 0, 0 })
+        .end();
+    koz::Bitmap b;
+    ASSERT_EQ(koz::play_metafile(w.bytes.data(), w.bytes.size(), 8, 10, 10, b), koz::MetafileResult::played);
+    EXPECT_EQ(b.pixel(5, 5), koz::rgb(255, 255, 0));
+}
+
+TEST(Metafile, DrawingWorkIsBounded)
+{
+    // Rectangles over the whole picture: a few play, thousands pass the
+    // limit and the playback stops with a clear result, and no half-drawn
+    // picture reaches the RTF reader.
+    for (int count : { 3, 3000 }) {
+        Wmf w;
+        w.record(0x0103, { 1 });
+        for (int i = 0; i < count; ++i)
+            w.record(0x041B, { 100, 100, 0, 0 });
+        w.end();
+        koz::Bitmap b;
+        koz::MetafileResult result = koz::play_metafile(w.bytes.data(), w.bytes.size(), 8, 100, 100, b);
+        EXPECT_EQ(result, count == 3 ? koz::MetafileResult::played : koz::MetafileResult::limit_reached) << count;
+        TMEMBLOCK packed;
+        EXPECT_EQ(koz::render_metafile_dib(w.bytes.data(), w.bytes.size(), 8, 100, 100, packed), count == 3 ? 1 : 0) << count;
+    }
+    EXPECT_EQ(koz::play_work_limit(1000, 100, 100), 4 * 100 * 100 + 64 * 1000 + 65536);
+}
+
+// An 8-bit DIB (information header, palette, data) of the given
+// compression: 0 rows as they are, 1 run-length.
+std::vector<std::uint8_t> dib8(int width, int height, int compression, const std::vector<std::uint8_t> &data)
+{
+    std::vector<std::uint8_t> dib;
+    koz::put32(dib, 40);
+    koz::put32(dib, static_cast<std::uint32_t>(width));
+    koz::put32(dib, static_cast<std::uint32_t>(height));
+    koz::put16(dib, 1);
+    koz::put16(dib, 8);
+    koz::put32(dib, static_cast<std::uint32_t>(compression));
+    koz::put32(dib, static_cast<std::uint32_t>(data.size()));
+    koz::put32(dib, 0);
+    koz::put32(dib, 0);
+    koz::put32(dib, 8);
+    koz::put32(dib, 0);
+    const std::uint32_t colours[8] = { 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF, 0xFF00FF, 0x808080, 0x123456 };
+    for (std::uint32_t c : colours)
+        koz::put32(dib, c);
+    dib.insert(dib.end(), data.begin(), data.end());
+    if (dib.size() % 2 != 0)
+        dib.push_back(0);
+    return dib;
+}
+
+// StretchDIBits of the whole bitmap onto the picture's 40 x 40 window.
+std::vector<std::uint8_t> stretched(const std::vector<std::uint8_t> &dib, int width, int height)
+{
+    Wmf w;
+    w.record(0x020C, { 40, 40 });
+    std::vector<std::int16_t> params
+        = { 0x0020, 0x00CC, 0, static_cast<std::int16_t>(height), static_cast<std::int16_t>(width), 0, 0, 40, 40, 0, 0 };
+    koz::put32(w.bytes, static_cast<std::uint32_t>(3 + params.size() + dib.size() / 2));
+    koz::put16(w.bytes, 0x0F43);
+    for (std::int16_t p : params)
+        koz::put16(w.bytes, static_cast<std::uint16_t>(p));
+    w.bytes.insert(w.bytes.end(), dib.begin(), dib.end());
+    w.end();
+    return w.bytes;
+}
+
+TEST(Metafile, RunLengthBitmapsAreDecodedWhereTheyLand)
+{
+    // The same 8 x 4 picture with runs, an absolute run, a delta and an
+    // early end, run-length coded and as plain rows (bottom row first).
+    std::vector<std::uint8_t> rle = { 3, 1, 0, 3, 2, 3, 4, 0, 2, 5, 0, 0, 8, 6, 0, 0, 0, 2, 3, 0, 5, 7, 0, 0, 4, 1, 4, 2, 0, 1 };
+    std::vector<std::uint8_t> rows = { 1, 1, 1, 2, 3, 4, 5, 5, 6, 6, 6, 6, 6, 6, 6, 6, 0, 0, 0, 7, 7, 7, 7, 7, 1, 1, 1, 1, 2, 2, 2, 2 };
+    for (int size : { 40, 13, 5 }) {
+        auto a = stretched(dib8(8, 4, 1, rle), 8, 4);
+        auto b = stretched(dib8(8, 4, 0, rows), 8, 4);
+        koz::Bitmap from_rle;
+        koz::Bitmap from_rows;
+        ASSERT_EQ(koz::play_metafile(a.data(), a.size(), 8, size, size, from_rle), koz::MetafileResult::played);
+        ASSERT_EQ(koz::play_metafile(b.data(), b.size(), 8, size, size, from_rows), koz::MetafileResult::played);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                ASSERT_EQ(from_rle.pixel(x, y), from_rows.pixel(x, y)) << size << ": " << x << "," << y;
+    }
+    // One that declares 16384 x 16384 in a few bytes plays into a small
+    // picture (index 0, red, everywhere but the runs).
+    auto huge = stretched(dib8(16384, 16384, 1, { 16, 1, 0, 1 }), 16384, 16384);
+    koz::Bitmap b;
+    ASSERT_EQ(koz::play_metafile(huge.data(), huge.size(), 8, 40, 40, b), koz::MetafileResult::played);
+    EXPECT_EQ(b.pixel(20, 20), koz::rgb(255, 0, 0));
+}
+
+TEST(Bmp, DecodedSizeIsBoundedAndSixteenBitChannelsAreReplicated)
+{
+    koz::Bitmap b;
+    // Run-length data of 16384 x 16384 (256 MB decoded) is refused; 4096 x
+    // 4096 (16 MB) reads.
+    auto rle = dib8(16384, 16384, 1, { 0, 1 });
+    EXPECT_FALSE(koz::read_bmp(rle.data(), rle.size(), b));
+    rle = dib8(4096, 4096, 1, { 4, 3, 0, 1 });
+    ASSERT_TRUE(koz::read_bmp(rle.data(), rle.size(), b));
+    EXPECT_EQ(b.pixel(3, 4095), koz::rgb(255, 255, 0));
+    // Plain rows must all be in the data.
+    std::vector<std::uint8_t> one_bit;
+    for (std::uint32_t v : { 40u, 32768u, 32768u })
+        koz::put32(one_bit, v);
+    koz::put16(one_bit, 1);
+    koz::put16(one_bit, 1);
+    for (int i = 0; i < 6; ++i)
+        koz::put32(one_bit, 0);
+    one_bit.resize(one_bit.size() + 8 + 16);
+    EXPECT_FALSE(koz::read_bmp(one_bit.data(), one_bit.size(), b));
+
+    // 5-6-5 pixels widen by repeating their high bits: red 3 of 31 gives
+    // 24 (rounding would give 25), green 33 of 63 gives 134, blue 31 255.
+    std::vector<std::uint8_t> pixel;
+    for (std::uint32_t v : { 40u, 1u, 1u })
+        koz::put32(pixel, v);
+    koz::put16(pixel, 1);
+    koz::put16(pixel, 16);
+    koz::put32(pixel, 3); // bit fields
+    for (int i = 0; i < 5; ++i)
+        koz::put32(pixel, 0);
+    for (std::uint32_t mask : { 0xF800u, 0x07E0u, 0x001Fu })
+        koz::put32(pixel, mask);
+    koz::put16(pixel, (3u << 11) | (33u << 5) | 31u);
+    koz::put16(pixel, 0);
+    ASSERT_TRUE(koz::read_bmp(pixel.data(), pixel.size(), b));
+    EXPECT_EQ(b.pixel(0, 0), koz::rgb(24, 134, 255));
 }
 
 } // namespace

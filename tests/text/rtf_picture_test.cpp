@@ -57,7 +57,7 @@ TEST_F(RtfPicture, AMetafileBecomesAPictureToken)
     ASSERT_TRUE(reader.BEGIN(&source));
     TTOKEN token;
     ASSERT_TRUE(reader.TOKEN(&token));
-    ASSERT_EQ(token.kind, 208);
+    ASSERT_EQ(token.kind, koz::token::picture);
     EXPECT_EQ(played.data, (std::vector<std::uint8_t> { 0x01, 0x02, 0xab, 0xc8 }));
     EXPECT_EQ(played.mode, 8);
     // 1440 twips are one inch: 96 pixels; 720 twips 48.
@@ -77,7 +77,7 @@ TEST_F(RtfPicture, AMetafileBecomesAPictureToken)
     EXPECT_EQ(dib[54 + red * 4 + 2], 255);
     EXPECT_EQ(dib[54 + red * 4 + 1], 0);
     ASSERT_TRUE(reader.TOKEN(&token));
-    EXPECT_EQ(describe({ { token.kind, token.value, token.text, token.tab, false } }), "200'after' ");
+    EXPECT_EQ(describe({ { token.kind, token.value, token.text, token.tab, false } }), "text'after' ");
 }
 
 TEST_F(RtfPicture, SizesHeadersAndData)
@@ -102,6 +102,14 @@ TEST_F(RtfPicture, SizesHeadersAndData)
         // The second word of a pair is not the one expected.
         { "{\\pict\\wmetafile8\\picwgoal20\\picbpp8 ab}", false, 0, 0, {} },
         { "{\\pict\\wmetafile8\\picbmp\\picbpp8\\picwgoal20\\pichgoal40 ab}", true, 1, 2, { 0xab } },
+        // The most common writer: the kind word last, a group of picture
+        // properties first, scales in per cent.
+        { "{\\pict{\\*\\picprop{\\sp{\\sn x}{\\sv 1}}}\\picscalex50\\picscaley200\\picw10\\pich10\\picwgoal300\\pichgoal300"
+          "\\wmetafile8\\bliptag5{\\*\\blipuid 00ff}0102}",
+            true, 10, 40, { 0x01, 0x02 } },
+        { "{\\pict\\picwgoal15\\pichgoal15\\wmetafile1 ab}", true, 1, 1, { 0xab } },
+        // Binary data behind \bin.
+        { "{\\pict\\wmetafile8\\picwgoal15\\pichgoal15\\bin3 {}\\}", true, 1, 1, { '{', '}', '\\' } },
     };
     for (const Case &c : cases) {
         played = Played {};
@@ -119,17 +127,23 @@ TEST_F(RtfPicture, SizesHeadersAndData)
 
 TEST_F(RtfPicture, OnlyThePicturesOwnBraceIsConsumed)
 {
-    EXPECT_EQ(describe(read_all("{\\rtf1 {\\b {\\pict\\wmetafile8\\picwgoal20\\pichgoal20 00}}x}", false)), "3 303=1 208=65537 4 200'x' ");
+    EXPECT_EQ(describe(read_all("{\\rtf1 {\\b {\\pict\\wmetafile8\\picwgoal20\\pichgoal20 00}}x}", false)),
+        "group_start bold=1 picture=65537 group_end text'x' ");
 }
 
 TEST_F(RtfPicture, OtherPicturesAndBadMappingModes)
 {
     // A PNG picture is skipped and reading goes on.
-    EXPECT_EQ(describe(read_all("{\\rtf1 {\\pict\\pngblip\\picw4\\pich2 89504e47{\\x}}after}", false)), "200'after' ");
+    EXPECT_EQ(describe(read_all("{\\rtf1 {\\pict\\pngblip\\picw4\\pich2 89504e47{\\x}}after}", false)), "text'after' ");
     EXPECT_EQ(played.calls, 0);
-    // A mapping mode outside 1 to 8 ends the reading.
-    EXPECT_EQ(describe(read_all("{\\rtf1 {\\pict\\wmetafile9\\picwgoal20\\pichgoal20 00}after}", false)), "");
-    EXPECT_EQ(describe(read_all("{\\rtf1 {\\pict\\wmetafile\\picwgoal20\\pichgoal20 00}after}", false)), "");
+    // A mapping mode outside 1 to 8, or none, plays as anisotropic.
+    for (const char *kind : { "\\wmetafile9", "\\wmetafile" }) {
+        played = Played {};
+        EXPECT_EQ(describe(read_all(std::string("{\\rtf1 {\\pict") + kind + "\\picwgoal20\\pichgoal20 00}after}", false)),
+            "picture=65537 text'after' ")
+            << kind;
+        EXPECT_EQ(played.mode, 8) << kind;
+    }
 }
 
 TEST(RtfPictureUnplayable, AMetafileThatCannotBePlayedIsSkipped)
@@ -137,7 +151,8 @@ TEST(RtfPictureUnplayable, AMetafileThatCannotBePlayedIsSkipped)
     // The built-in player cannot play this one: no token of its own, and
     // the text behind it still arrives.
     koz::MetafilePlayer before = koz::set_metafile_player(nullptr);
-    EXPECT_EQ(describe(read_all("{\\rtf1 a{\\pict\\wmetafile8\\picwgoal1440\\pichgoal1440 0100090000}b}")), "200'a' 2 200'b' 2 ");
+    EXPECT_EQ(
+        describe(read_all("{\\rtf1 a{\\pict\\wmetafile8\\picwgoal1440\\pichgoal1440 0100090000}b}")), "text'a' nothing text'b' nothing ");
     koz::set_metafile_player(before);
 }
 
@@ -165,7 +180,7 @@ TEST(RtfPictureReal, AnExportedMetafileIsPlayedIntoTheToken)
     ASSERT_TRUE(reader.BEGIN(&source));
     TTOKEN token;
     ASSERT_TRUE(reader.TOKEN(&token));
-    ASSERT_EQ(token.kind, 208);
+    ASSERT_EQ(token.kind, koz::token::picture);
     ASSERT_NE(token.picture, nullptr);
     const std::uint8_t *dib = token.picture;
     long width = static_cast<long>(le32(dib + 18));
@@ -196,7 +211,7 @@ TEST(RtfPictureReal, AnExportedMetafileIsPlayedIntoTheToken)
     EXPECT_GT(count(0, height / 2, 1), quarter / 16) << "green triangle at the bottom left";
     EXPECT_EQ(count(width / 2, 0, 0), 0) << "no red on the right";
     ASSERT_TRUE(reader.TOKEN(&token));
-    EXPECT_EQ(token.kind, 200);
+    EXPECT_EQ(token.kind, koz::token::text);
 }
 
 TEST(RtfPicturePacking, LayoutOfThePackedBitmap)

@@ -8,7 +8,7 @@
 namespace {
 
 const std::string empty_header
-    = "{\\rtf1\\ansi\r\n\r\n{\\fonttbl\r\n}\r\n\r\n{\\colortbl;\r\n}\r\n\r\n"
+    = "{\\rtf1\\ansi\\ansicpg1252\r\n\r\n{\\fonttbl\r\n}\r\n\r\n{\\colortbl;\r\n}\r\n\r\n"
       "{\\info\r\n{\\author KOZ}\r\n{\\version1}\r\n{\\nofpages0}\r\n{\\nofwords0}\r\n{\\nofchars0}\r\n}\r\n\r\n";
 const std::string body_start = "\\sectd\r\n\r\n\\pard\\plain\r\n";
 
@@ -28,7 +28,7 @@ std::string body_of(TEXPORTRTF &writer, std::vector<TTOKEN> tokens)
 {
     TMEMBLOCK out;
     writer.BEGIN(&out);
-    TTOKEN start = make(0);
+    TTOKEN start = make(koz::token::document_start);
     writer.TOKEN(&start);
     long from = out.GETMEMLENGTH();
     for (TTOKEN &t : tokens)
@@ -58,7 +58,7 @@ TEST(RtfWriter, HeaderWithFontsColoursAndDefaultFont)
     TMEMBLOCK out;
     writer.BEGIN(&out);
     EXPECT_EQ(contents(out),
-        "{\\rtf1\\ansi\r\n\r\n\\deff7\r\n{\\fonttbl\r\n{\\f0\\fswiss Arial;}\r\n{\\f7\\froman Times New Roman;}\r\n}\r\n\r\n"
+        "{\\rtf1\\ansi\\ansicpg1252\r\n\r\n\\deff7\r\n{\\fonttbl\r\n{\\f0\\fswiss Arial;}\r\n{\\f7\\froman Times New Roman;}\r\n}\r\n\r\n"
         "{\\colortbl;\r\n\\red255\\green0\\blue0;\r\n\\red0\\green128\\blue255;\r\n}\r\n\r\n"
         "{\\info\r\n{\\author KOZ}\r\n{\\version1}\r\n{\\nofpages0}\r\n{\\nofwords0}\r\n{\\nofchars0}\r\n}\r\n\r\n");
 }
@@ -84,87 +84,90 @@ TEST(RtfWriter, DefaultFontRange)
 
 TEST(RtfWriter, EachKindWritesItsControlWords)
 {
-    TTOKEN tab_centre_dots = make(409);
+    TTOKEN tab_centre_dots = make(koz::token::tab_stop);
     tab_centre_dots.tab.position = 1440;
     tab_centre_dots.tab.alignment = 2;
     tab_centre_dots.tab.leaderchar = '.';
-    TTOKEN tab_right_line = make(409);
+    TTOKEN tab_right_line = make(koz::token::tab_stop);
     tab_right_line.tab.position = 10;
     tab_right_line.tab.alignment = 3;
     tab_right_line.tab.leaderchar = '_';
-    TTOKEN tab_decimal_hyphen = make(409);
+    TTOKEN tab_decimal_hyphen = make(koz::token::tab_stop);
     tab_decimal_hyphen.tab.position = 20;
     tab_decimal_hyphen.tab.alignment = 4;
     tab_decimal_hyphen.tab.leaderchar = '-';
-    TTOKEN tab_left_other = make(409);
+    TTOKEN tab_left_other = make(koz::token::tab_stop);
     tab_left_other.tab.position = 30;
     tab_left_other.tab.leaderchar = '=';
     struct Case {
         TTOKEN token;
         const char *rtf;
     } cases[] = {
-        { make(1), "\r\n" },
-        { make(2), "" },
-        { make(3), "" },
-        { make(4), "" },
-        { make(100, 720), "" },
+        { make(koz::token::line_break), "\r\n" },
+        { make(koz::token::nothing), "" },
+        { make(koz::token::group_start), "" },
+        { make(koz::token::group_end), "" },
+        { make(koz::token::default_tab_width, 720), "" },
         { make(101, 5, "x"), "" },
-        { make(200, 0, "plain text"), "plain text" },
-        { make(200, 0, "{"), "\\{" },
-        { make(200, 0, "}x"), "\\}x" },
-        { make(200, 0, "\\"), "\\\\" },
-        { make(200, 0, "a{b"), "a{b" },
-        { make(200, 0, ""), "" },
-        { make(201), "\\par\r\n" },
-        { make(202), "\\-" },
-        { make(203), "\\tab " },
-        { make(204), "\\chpgn " },
-        { make(205), "\\chdate " },
-        { make(206), "\\chdate " },
-        { make(207), "\\chtime " },
-        { make(300, 3, "Arial"), "\\plain " },
-        { make(302, 240), "\\fs24 " },
-        { make(302, 235), "\\fs23 " },
-        { make(303, 1), "\\b " },
-        { make(303, 0), "\\b0 " },
-        { make(304, 2), "\\i " },
-        { make(304, 0), "\\i0 " },
-        { make(305, 1), "\\ul " },
-        { make(305, 0), "\\ul0 " },
-        { make(306, 1), "\\strike " },
-        { make(306, 0), "\\strike0 " },
-        { make(307, 1), "\\v " },
-        { make(307, 0), "\\v0 " },
-        { make(310, -60), "\\dn6 " },
-        { make(310, 5), "\\up0 " },
-        { make(310, -5), "\\up0 " },
-        { make(310, 30), "\\up3 " },
-        { make(311, 1), "\\shad " },
-        { make(311, 0), "\\shad0 " },
-        { make(312, 10), "\\expnd2 " },
-        { make(312, -7), "\\expnd-1 " },
-        { make(400), "\\pard " },
-        { make(401, 720), "\\li720 " },
-        { make(402, -20), "\\ri-20 " },
-        { make(403, -360), "\\fi-360 " },
-        { make(404, 0), "\\ql " },
-        { make(404, 1), "\\qc " },
-        { make(404, 2), "\\qr " },
-        { make(404, 3), "\\qj " },
-        { make(404, 4), "\\qj " },
-        { make(404, 5), "" },
-        { make(405, 240), "\\sl240 " },
-        { make(406, 120), "\\sb120 " },
-        { make(407, 60), "\\sa60 " },
-        { make(408, 2), "\\box " },
-        { make(408, 64 | 8), "\\box \\brdrsh " },
-        { make(408, 64), "\\brdrsh " },
-        { make(408, 16 | 32 | 128 | 256), "" },
+        { make(koz::token::text, 0, "plain text"), "plain text" },
+        { make(koz::token::text, 0, "{"), "\\{" },
+        { make(koz::token::text, 0, "}x"), "\\}x" },
+        { make(koz::token::text, 0, "\\"), "\\\\" },
+        { make(koz::token::text, 0, "a{b}c\\d"), "a\\{b\\}c\\\\d" },
+        { make(koz::token::text, 0, "Caf\xe9 \x93q\x94"), "Caf\\'e9 \\'93q\\'94" },
+        { make(koz::token::text, 0, ""), "" },
+        { make(koz::token::paragraph_end), "\\par\r\n" },
+        { make(koz::token::optional_hyphen), "\\-" },
+        { make(koz::token::tab_character), "\\tab " },
+        { make(koz::token::page_number), "\\chpgn " },
+        { make(koz::token::date), "\\chdate " },
+        { make(koz::token::date_second_form), "\\chdate " },
+        { make(koz::token::time), "\\chtime " },
+        { make(koz::token::plain, 3, "Arial"), "\\plain " },
+        { make(koz::token::font_size, 240), "\\fs24 " },
+        { make(koz::token::font_size, 235), "\\fs23 " },
+        { make(koz::token::bold, 1), "\\b " },
+        { make(koz::token::bold, 0), "\\b0 " },
+        { make(koz::token::italic, 2), "\\i " },
+        { make(koz::token::italic, 0), "\\i0 " },
+        { make(koz::token::underline, 1), "\\ul " },
+        { make(koz::token::underline, 0), "\\ul0 " },
+        { make(koz::token::strike, 1), "\\strike " },
+        { make(koz::token::strike, 0), "\\strike0 " },
+        { make(koz::token::hidden, 1), "\\v " },
+        { make(koz::token::hidden, 0), "\\v0 " },
+        { make(koz::token::vertical_offset, -60), "\\dn6 " },
+        { make(koz::token::vertical_offset, 5), "\\up0 " },
+        { make(koz::token::vertical_offset, -5), "\\up0 " },
+        { make(koz::token::vertical_offset, 30), "\\up3 " },
+        { make(koz::token::shadow, 1), "\\shad " },
+        { make(koz::token::shadow, 0), "\\shad0 " },
+        { make(koz::token::expand, 10), "\\expnd2 " },
+        { make(koz::token::expand, -7), "\\expnd-1 " },
+        { make(koz::token::paragraph_plain), "\\pard " },
+        { make(koz::token::left_indent, 720), "\\li720 " },
+        { make(koz::token::right_indent, -20), "\\ri-20 " },
+        { make(koz::token::first_indent, -360), "\\fi-360 " },
+        { make(koz::token::alignment, 0), "\\ql " },
+        { make(koz::token::alignment, 1), "\\qc " },
+        { make(koz::token::alignment, 2), "\\qr " },
+        { make(koz::token::alignment, 3), "\\qj " },
+        { make(koz::token::alignment, 4), "\\qj " },
+        { make(koz::token::alignment, 5), "" },
+        { make(koz::token::line_spacing, 240), "\\sl240 " },
+        { make(koz::token::space_before, 120), "\\sb120 " },
+        { make(koz::token::space_after, 60), "\\sa60 " },
+        { make(koz::token::border, 2), "\\brdrt " },
+        { make(koz::token::border, 64 | 8), "\\brdrb \\brdrsh " },
+        { make(koz::token::border, 1 | 4), "\\brdrl \\brdrr " },
+        { make(koz::token::border, 15 | 16), "\\box \\brdrs " },
+        { make(koz::token::border, 64), "\\brdrsh " },
+        { make(koz::token::border, 16 | 32 | 128 | 256), "\\brdrs \\brdrth \\brdrdb \\brdrdot " },
         { tab_centre_dots, "\\tqc \\tldot \\tx1440 " },
         { tab_right_line, "\\tqr \\tlul \\tx10 " },
         { tab_decimal_hyphen, "\\tqdec \\tlhyph \\tx20 " },
         { tab_left_other, "\\tldot \\tx30 " },
-        { make(208), "" },
+        { make(koz::token::picture), "" },
     };
     for (Case &c : cases) {
         TEXPORTRTF writer;
@@ -180,19 +183,19 @@ TEST(RtfWriter, FontsAndColoursAreLookedUp)
     writer.ADDFONT(6, "froman", "Times");
     writer.ADDCOLOR(255, 0, 0);
     writer.ADDCOLOR(0x110, 0x220, 0x330); // only the low bytes take part
-    EXPECT_EQ(body_of(writer, { make(301, 0, "Arial") }), "\\f4 ");
-    EXPECT_EQ(body_of(writer, { make(301, 0, "times") }), "\\f6 ");
-    EXPECT_EQ(body_of(writer, { make(301, 0, "Timesx") }), "");
-    EXPECT_EQ(body_of(writer, { make(301, 0, "Courier") }), "");
-    EXPECT_EQ(body_of(writer, { make(308, 0x302010) }), "\\cf2 ");
-    EXPECT_EQ(body_of(writer, { make(309, 0x0000FF) }), "\\cb1 ");
-    EXPECT_EQ(body_of(writer, { make(308, 0x01302010) }), "");
-    EXPECT_EQ(body_of(writer, { make(308, 0x00FF00) }), "");
+    EXPECT_EQ(body_of(writer, { make(koz::token::font, 0, "Arial") }), "\\f4 ");
+    EXPECT_EQ(body_of(writer, { make(koz::token::font, 0, "times") }), "\\f6 ");
+    EXPECT_EQ(body_of(writer, { make(koz::token::font, 0, "Timesx") }), "");
+    EXPECT_EQ(body_of(writer, { make(koz::token::font, 0, "Courier") }), "");
+    EXPECT_EQ(body_of(writer, { make(koz::token::text_colour, 0x302010) }), "\\cf2 ");
+    EXPECT_EQ(body_of(writer, { make(koz::token::background_colour, 0x0000FF) }), "\\cb1 ");
+    EXPECT_EQ(body_of(writer, { make(koz::token::text_colour, 0x01302010) }), "");
+    EXPECT_EQ(body_of(writer, { make(koz::token::text_colour, 0x00FF00) }), "");
     // A font added after BEGIN is not in the header but is still found.
     TMEMBLOCK out;
     writer.BEGIN(&out);
     writer.ADDFONT(9, "fmodern", "Courier");
-    TTOKEN courier = make(301, 0, "Courier");
+    TTOKEN courier = make(koz::token::font, 0, "Courier");
     writer.TOKEN(&courier);
     EXPECT_EQ(contents(out).find("Courier;"), std::string::npos);
     EXPECT_NE(contents(out).find("\\f9 "), std::string::npos);
@@ -203,9 +206,9 @@ TEST(RtfWriter, LinesWrapBetweenTokens)
     TEXPORTRTF writer;
     std::vector<TTOKEN> tokens;
     for (int i = 0; i < 200; ++i)
-        tokens.push_back(make(303, i % 2));
-    tokens.push_back(make(200, 0, std::string(300, 'x').c_str()));
-    tokens.push_back(make(303, 1));
+        tokens.push_back(make(koz::token::bold, i % 2));
+    tokens.push_back(make(koz::token::text, 0, std::string(300, 'x').c_str()));
+    tokens.push_back(make(koz::token::bold, 1));
     std::string body = body_of(writer, tokens);
     std::size_t start = 0;
     std::vector<std::string> lines;
@@ -233,7 +236,7 @@ TEST(RtfWriter, LinesWrapBetweenTokens)
     writer.BEGIN(&out);
     std::size_t header_size = static_cast<std::size_t>(out.GETMEMLENGTH());
     ASSERT_GT(header_size, 250u);
-    TTOKEN bold = make(303, 1);
+    TTOKEN bold = make(koz::token::bold, 1);
     writer.TOKEN(&bold);
     EXPECT_EQ(contents(out).substr(header_size), "\\b \r\n");
 }
@@ -266,10 +269,10 @@ TEST(RtfWriter, Pictures)
 {
     TEXPORTRTF writer;
     std::vector<std::uint8_t> small = bitmap(2, 2, 8, 200);
-    TTOKEN picture = make(208, 30 | (40 << 16));
+    TTOKEN picture = make(koz::token::picture, 30 | (40 << 16));
     picture.picture = small.data();
     EXPECT_EQ(body_of(writer, { picture }),
-        "\r\n{\\pict\\wbitmap0\\picw2\\pich2\\wbmbitspixel8\\wbmplanes1\\wbmwidthbytes4\\picwgoal30\\pichgoal40\r\n"
+        "\r\n{\\pict\\wbitmap0\\picw2\\pich2\\wbmbitspixel8\\wbmplanes1\\wbmwidthbytes4\\picwgoal450\\pichgoal600\r\n"
         "c8c9cacbcccdcecf}\r\n");
 
     std::vector<std::uint8_t> flat = bitmap(3, 0, 2, 0);

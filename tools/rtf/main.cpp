@@ -9,6 +9,10 @@
 //   rtf pictures FILE DIR  each picture as a BMP file in DIR
 //   rtf from-text FILE     a UTF-8 text file written as RTF
 //
+// FILE - reads standard input. Pictures are played only by "pictures"; the
+// other commands pass over their data. On a terminal, inputs of 4 MB and
+// more show a progress line on standard error unless --quiet is given.
+//
 // Exit codes: 0 done, 1 a file could not be read or written or is not RTF,
 // 2 wrong usage.
 #include "ansi.h"
@@ -16,15 +20,17 @@
 #include <kozsys2.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
 void usage(FILE *out)
 {
-    std::fputs("Usage: rtf COMMAND FILE [DIR]\n"
+    std::fputs("Usage: rtf [--quiet] COMMAND FILE [DIR]\n"
                "Reads an RTF text, or writes one, through the framework's RTF reader and writer.\n"
                "\n"
                "Commands:\n"
@@ -35,13 +41,55 @@ void usage(FILE *out)
                "  pictures FILE DIR  write each picture as DIR/picture-N.bmp\n"
                "  from-text FILE     write a UTF-8 text file as RTF to standard output\n"
                "\n"
+               "FILE may be - for standard input. Only the pictures command plays pictures.\n"
+               "  --quiet            no progress line (shown on a terminal for inputs of 4 MB and more)\n"
+               "\n"
                "Exit status: 0 done, 1 a file could not be read or written or is not RTF, 2 wrong usage.\n",
         out);
 }
 
+bool quiet = false;
+
+// A progress line on standard error, only when it is a terminal, only for
+// large inputs, at most ten times a second.
+class Progress {
+public:
+    explicit Progress(long total)
+        : m_total(total)
+        , m_shown(!quiet && total >= (4L << 20) && isatty(STDERR_FILENO) != 0)
+    {
+    }
+    ~Progress()
+    {
+        if (m_drawn)
+            std::fputs("\r\033[K", stderr);
+    }
+    Progress(const Progress &) = delete;
+    Progress &operator=(const Progress &) = delete;
+    void at(long done)
+    {
+        if (!m_shown)
+            return;
+        auto now = std::chrono::steady_clock::now();
+        if (m_drawn && now - m_last < std::chrono::milliseconds(100))
+            return;
+        m_last = now;
+        m_drawn = true;
+        std::fprintf(stderr, "\rrtf: %3ld%% (%ld of %ld MB)", done * 100 / m_total, done >> 20, m_total >> 20);
+        std::fflush(stderr);
+    }
+
+private:
+    long m_total;
+    bool m_shown;
+    bool m_drawn { false };
+    std::chrono::steady_clock::time_point m_last;
+};
+
 bool read_file(const char *path, TMEMBLOCK &block)
 {
-    FILE *f = std::fopen(path, "rb");
+    bool from_stdin = std::strcmp(path, "-") == 0;
+    FILE *f = from_stdin ? stdin : std::fopen(path, "rb");
     if (f == nullptr) {
         std::fprintf(stderr, "rtf: cannot open %s: %s\n", path, std::strerror(errno));
         return false;
@@ -53,12 +101,14 @@ bool read_file(const char *path, TMEMBLOCK &block)
         block.APPEND(buffer, static_cast<long>(n));
         if (block.GETMEMLENGTH() != before + static_cast<long>(n)) {
             std::fprintf(stderr, "rtf: %s is too large to read\n", path);
-            std::fclose(f);
+            if (!from_stdin)
+                std::fclose(f);
             return false;
         }
     }
     bool failed = std::ferror(f) != 0;
-    std::fclose(f);
+    if (!from_stdin)
+        std::fclose(f);
     if (failed) {
         std::fprintf(stderr, "rtf: cannot read %s\n", path);
         return false;
@@ -75,18 +125,24 @@ std::string utf8(const char *ansi)
 }
 
 // The tokens of a whole text; the callback sees each one.
-template <typename Each> int read_rtf(const char *path, TIMPORTRTF &reader, Each each)
+template <typename Each> int read_rtf(const char *path, TIMPORTRTF &reader, bool play_pictures, Each each)
 {
     TMEMBLOCK source;
     if (!read_file(path, source))
         return 1;
+    const char *name = std::strcmp(path, "-") == 0 ? "the standard input" : path;
     if (!reader.BEGIN(&source)) {
-        std::fprintf(stderr, "rtf: %s is not an RTF text (it does not begin with {\\rtf1)\n", path);
+        std::fprintf(stderr, "rtf: %s is not an RTF text (it does not begin with {\\rtf)\n", name);
         return 1;
     }
+    reader.set_picture_playing(play_pictures);
+    Progress progress(source.GETMEMLENGTH());
     TTOKEN token;
-    while (reader.TOKEN(&token))
+    for (long calls = 0; reader.TOKEN(&token); ++calls) {
         each(token);
+        if ((calls & 4095) == 0)
+            progress.at(reader.position());
+    }
     reader.END();
     return 0;
 }
@@ -95,7 +151,7 @@ int print_text(const char *path)
 {
     TIMPORTRTF reader;
     std::string out;
-    int rc = read_rtf(path, reader, [&out](const TTOKEN &token) {
+    int rc = read_rtf(path, reader, false, [&out](const TTOKEN &token) {
         if (token.kind == koz::token::text)
             out += utf8(token.text);
         else if (token.kind == koz::token::paragraph_end)
@@ -114,7 +170,7 @@ int print_text(const char *path)
 int print_tokens(const char *path)
 {
     TIMPORTRTF reader;
-    return read_rtf(path, reader, [](const TTOKEN &token) {
+    return read_rtf(path, reader, false, [](const TTOKEN &token) {
         if (token.kind == koz::token::tab_stop)
             std::printf("%d\t%ld\ttab %ld align %d decimal %d leader %d\n", token.kind, static_cast<long>(token.value),
                 static_cast<long>(token.tab.position), token.tab.alignment, token.tab.decimalchar, token.tab.leaderchar);
@@ -126,7 +182,7 @@ int print_tokens(const char *path)
 int print_fonts(const char *path)
 {
     TIMPORTRTF reader;
-    int rc = read_rtf(path, reader, [](const TTOKEN &) {});
+    int rc = read_rtf(path, reader, false, [](const TTOKEN &) {});
     long id = 0;
     char family[256];
     char name[256];
@@ -138,7 +194,7 @@ int print_fonts(const char *path)
 int print_colors(const char *path)
 {
     TIMPORTRTF reader;
-    int rc = read_rtf(path, reader, [](const TTOKEN &) {});
+    int rc = read_rtf(path, reader, false, [](const TTOKEN &) {});
     long red = 0;
     long green = 0;
     long blue = 0;
@@ -152,7 +208,7 @@ int write_pictures(const char *path, const char *dir)
     TIMPORTRTF reader;
     int count = 0;
     bool failed = false;
-    int rc = read_rtf(path, reader, [&](const TTOKEN &token) {
+    int rc = read_rtf(path, reader, true, [&](const TTOKEN &token) {
         if (token.kind != koz::token::picture || token.picture == nullptr || failed)
             return;
         const std::uint8_t *p = token.picture;
@@ -187,9 +243,8 @@ int from_text(const char *path)
     TTOKEN token;
     token.kind = koz::token::document_start;
     writer.TOKEN(&token);
-    // Runs of ordinary characters go out as text tokens of up to 255
-    // bytes; a brace or backslash goes out alone, since the writer escapes
-    // only the first character of a text.
+    // Runs of characters go out as text tokens of up to 255 bytes; the
+    // writer escapes braces and backslashes.
     std::string run;
     auto flush = [&] {
         if (run.empty())
@@ -215,10 +270,6 @@ int from_text(const char *path)
             single(koz::token::paragraph_end);
         } else if (c == '\t') {
             single(koz::token::tab_character);
-        } else if (c == '\\' || c == '{' || c == '}') {
-            flush();
-            run = c;
-            flush();
         } else if (c != 0) {
             run += c;
             if (run.size() == 255)
@@ -240,6 +291,11 @@ int from_text(const char *path)
 
 int main(int argc, char **argv)
 {
+    if (argc >= 2 && !std::strcmp(argv[1], "--quiet")) {
+        quiet = true;
+        --argc;
+        ++argv;
+    }
     if (argc >= 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
         usage(stdout);
         return 0;
