@@ -1,6 +1,8 @@
 // Custom windows against their speed goals, on the headless 1024 x 768
 // screen: moving one tracking rectangle among 1,000 and repainting what
-// the move uncovered (goal under 2 ms). No established program does these
+// the move uncovered (goal under 2 ms); and a folder list of 10,000
+// entries in 500 folders opening and closing a folder, and opening the
+// whole tree, each with the screen repainted (goal under 5 ms). No established program does these
 // jobs, so each figure is set beside its goal. Rounds are timed one by
 // one after a warm-up; the median is reported, with the figure over the
 // goal as a ratio (below 1 meets it).
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -45,6 +48,32 @@ Result measure(const char *name, double goal_ms, int rounds, const std::function
     }
     std::sort(times.begin(), times.end());
     return { name, times[times.size() / 2], goal_ms };
+}
+
+// Two operations that undo each other (opening and closing), timed by
+// turns, A B A B, each against the same goal.
+std::vector<Result> measure_pair(const char *name_a, const char *name_b, double goal_ms, int rounds, const std::function<void()> &a,
+    const std::function<void()> &b, const std::function<bool()> &check_a, const std::function<bool()> &check_b)
+{
+    a();
+    b();
+    std::vector<double> ta;
+    std::vector<double> tb;
+    for (int i = 0; i < rounds; ++i) {
+        for (int which = 0; which < 2; ++which) {
+            auto start = Clock::now();
+            (which == 0 ? a : b)();
+            auto end = Clock::now();
+            if (!(which == 0 ? check_a : check_b)()) {
+                std::fprintf(stderr, "%s: round %d gave a wrong result\n", which == 0 ? name_a : name_b, i);
+                std::exit(1);
+            }
+            (which == 0 ? ta : tb).push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        }
+    }
+    std::sort(ta.begin(), ta.end());
+    std::sort(tb.begin(), tb.end());
+    return { { name_a, ta[ta.size() / 2], goal_ms }, { name_b, tb[tb.size() / 2], goal_ms } };
 }
 
 // A window that forwards its paint and mouse events to a chain of
@@ -105,6 +134,98 @@ Result tracking_move(int rounds)
     return measure("tracking rectangle moved among 1,000, repainted", 2.0, rounds, round, check);
 }
 
+// 25 folders under the root, each with 19 subfolders (500 folders), and
+// 20 entries in each folder (10,000).
+TMEMBLOCK big_tree()
+{
+    TMEMBLOCK b;
+    auto record = [&](long id, const std::string &name, const std::vector<long> &subs) {
+        b.APPENDNUMBER(id, MEMLONG);
+        b.APPENDNSTRING(name.c_str(), 1);
+        b.APPENDNUMBER(static_cast<long>(subs.size()), MEMLONG);
+        for (long s : subs)
+            b.APPENDNUMBER(s, MEMLONG);
+        b.APPENDNUMBER(0, MEMLONG);
+    };
+    std::vector<long> top;
+    long next = 1;
+    for (int i = 0; i < 25; ++i) {
+        long id = next++;
+        top.push_back(id);
+        std::vector<long> subs;
+        for (int j = 0; j < 19; ++j)
+            subs.push_back(next++);
+        record(id, "Folder " + std::to_string(i), subs);
+        for (std::size_t j = 0; j < subs.size(); ++j)
+            record(subs[j], "Sub " + std::to_string(i) + "." + std::to_string(j), {});
+    }
+    record(0, "All", top);
+    return b;
+}
+
+std::vector<Result> folder_list(int rounds)
+{
+    koz::Screen &screen = koz::Screen::get();
+    TWINDOW window(nullptr, WINDOWPOPUP);
+    window.SETPOSITION(0, 0, 1024, 768, 0);
+    window.CREATE();
+    window.SHOW();
+    TPOINT size(64, 16);
+    auto *strip = new TPICTURE(size, PICTURE32BITS);
+    TRECTANGLE r(0, 0, 1024, 768);
+    TFOLDERLISTBOX list(&window, r, strip);
+    list.SHOW();
+    TMEMBLOCK tree = big_tree();
+    if (!list.SETFOLDERS(tree)) {
+        std::fprintf(stderr, "the folder tree was refused\n");
+        std::exit(1);
+    }
+    list.DRAWENTRIES(1);
+    for (long id = 0; id <= 500; ++id)
+        for (int e = 0; e < 20 && id > 0; ++e)
+            list.MOVEENTRYTOFOLDER(("Entry " + std::to_string(id) + "." + std::to_string(e)).c_str(), id, -1);
+    list.EXPANDFOLDER(0, 3);
+    list.SETFOLDERSELECTION(250);
+    screen.run_until_idle();
+    const long all_lines = 1 + 500 + 10000 + 4;
+    std::vector<Result> out;
+    // One folder (id 250, with its 20 entries) opened and closed by turns
+    // in the fully open tree, the screen repainted after each.
+    list.COLLAPSEFOLDER(250);
+    screen.run_until_idle();
+    auto open_one = [&] {
+        list.EXPANDFOLDER(250, 1);
+        screen.paint_pending();
+    };
+    auto close_one = [&] {
+        list.COLLAPSEFOLDER(250);
+        screen.paint_pending();
+    };
+    auto one_open = [&] { return list.NUMBEROFFOLDERS() == all_lines && list.GETFOLDERSELECTION() == 250; };
+    auto one_closed = [&] { return list.NUMBEROFFOLDERS() == all_lines - 20 && list.GETFOLDERSELECTION() == 250; };
+    for (const Result &r : measure_pair("folder list: a folder opened, repainted", "folder list: a folder closed, repainted", 5.0, rounds,
+             open_one, close_one, one_open, one_closed))
+        out.push_back(r);
+    // The whole tree opened from the root alone, and closed again.
+    list.SETFOLDERSELECTION(0);
+    list.COLLAPSEFOLDER(0);
+    screen.run_until_idle();
+    auto open_all = [&] {
+        list.EXPANDFOLDER(0, 3);
+        screen.paint_pending();
+    };
+    auto close_all = [&] {
+        list.COLLAPSEFOLDER(0);
+        screen.paint_pending();
+    };
+    auto all_open = [&] { return list.NUMBEROFFOLDERS() == all_lines; };
+    auto all_closed = [&] { return list.NUMBEROFFOLDERS() == 1; };
+    for (const Result &r : measure_pair("folder list: 10,505 lines opened, repainted", "folder list: 10,505 lines closed, repainted", 5.0,
+             rounds, open_all, close_all, all_open, all_closed))
+        out.push_back(r);
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -122,6 +243,8 @@ int main(int argc, char **argv)
     koz::HeadlessDriver driver(1024, 768);
     std::vector<Result> results;
     results.push_back(tracking_move(rounds));
+    for (const Result &r : folder_list(rounds))
+        results.push_back(r);
     int missed = 0;
     for (const Result &r : results) {
         double ratio = r.median_ms / r.goal_ms;

@@ -37,6 +37,8 @@
 #include "text/rtf_writer.h"
 #include "text/tagged_file_parse.h"
 #include "text/token.h"
+#include "windows/folder_list_box.h"
+#include "windows/icon_list_box.h"
 #include "windows/palette_box.h"
 #include "windows/picture_box.h"
 #include "windows/rolodex.h"

@@ -41,7 +41,7 @@ const Stop stops[] = {
     { "Edit boxes, combo boxes, the clipboard and the choosers", tour_editing },
     { "Spelling: dictionaries and the checker", tour_spell },
     { "Resource containers and compression", tour_resources },
-    { "Custom windows: split window, rolodex and tracking rectangles", tour_custom_windows },
+    { "Custom windows: folder and icon lists in a split window, a rolodex, tracking rectangles", tour_custom_windows },
     { "Dialogs: auto-layout, progress, messages, files, palettes and the clipboard", tour_dialogs },
 };
 

@@ -7,6 +7,7 @@
 #include "kozsys1/window/screen.h"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -53,6 +54,64 @@ struct LayoutEditor : TPAINTEVENTHANDLER, TMOUSEEVENTHANDLER {
     }
 };
 
+// A folder tree: All holds Letters (1: Old 3) and Bills (2).
+TMEMBLOCK sample_tree()
+{
+    TMEMBLOCK b;
+    auto record = [&](long id, const char *name, std::initializer_list<long> subs) {
+        b.APPENDNUMBER(id, MEMLONG);
+        b.APPENDNSTRING(name, 1);
+        b.APPENDNUMBER(static_cast<long>(subs.size()), MEMLONG);
+        for (long s : subs)
+            b.APPENDNUMBER(s, MEMLONG);
+        b.APPENDNUMBER(0, MEMLONG);
+    };
+    record(3, "Old", {});
+    record(2, "Bills", {});
+    record(1, "Letters", { 3 });
+    record(0, "All", { 2, 1 });
+    return b;
+}
+
+// Four 16 x 16 images: a closed folder and its mask, an open folder and
+// its mask.
+TPICTURE *folder_icons()
+{
+    TPOINT size(64, 16);
+    auto *strip = new TPICTURE(size, PICTURE32BITS);
+    TBRUSH brush(strip);
+    brush.SETCOLOR(TRGB(255, 255, 255));
+    brush.RECTANGLE(0L, 0L, 64L, 16L, nullptr);
+    brush.SETCOLOR(TRGB(192, 160, 0));
+    brush.RECTANGLE(1L, 4L, 15L, 14L, nullptr);
+    brush.SETCOLOR(TRGB(0, 0, 0));
+    brush.RECTANGLE(17L, 4L, 31L, 14L, nullptr);
+    brush.SETCOLOR(TRGB(255, 224, 64));
+    brush.RECTANGLE(33L, 2L, 47L, 14L, nullptr);
+    brush.SETCOLOR(TRGB(0, 0, 0));
+    brush.RECTANGLE(49L, 2L, 63L, 14L, nullptr);
+    return strip;
+}
+
+// Two types, each an icon and its mask, 12 x 12.
+TPICTURE *type_icons()
+{
+    TPOINT size(48, 12);
+    auto *strip = new TPICTURE(size, PICTURE32BITS);
+    TBRUSH brush(strip);
+    brush.SETCOLOR(TRGB(255, 255, 255));
+    brush.RECTANGLE(0L, 0L, 48L, 12L, nullptr);
+    brush.SETCOLOR(TRGB(0, 0, 200));
+    brush.RECTANGLE(1L, 2L, 11L, 10L, nullptr);
+    brush.SETCOLOR(TRGB(0, 0, 0));
+    brush.RECTANGLE(13L, 2L, 23L, 10L, nullptr);
+    brush.SETCOLOR(TRGB(200, 0, 0));
+    brush.ELLIPSE(25L, 1L, 35L, 11L, nullptr);
+    brush.SETCOLOR(TRGB(0, 0, 0));
+    brush.ELLIPSE(37L, 1L, 47L, 11L, nullptr);
+    return strip;
+}
+
 void label(TWINDOW *window, const char *text, long x, long y)
 {
     TFONT font("Arial", 8, 0);
@@ -68,17 +127,49 @@ void tour_custom_windows(Tour &tour)
     TDIALOG dialog(nullptr, client, 1, "Custom windows", 0, 1);
     dialog.SHOW();
 
-    // A split window of two panes side by side.
+    // A split window of two panes side by side: a folder list on the left,
+    // an icon list on the right.
     TSPLITWINDOW split(&dialog, 10, 10, 300, 280, 2, SPLITSIDEBYSIDE);
     split.SETSPLITPOSITION(0, 140);
-    label(split.GETPAGEWINDOW(0), "Left pane", 6, 6);
-    label(split.GETPAGEWINDOW(1), "Right pane", 6, 6);
+    TWINDOW *left = split.GETPAGEWINDOW(0);
+    TWINDOW *right = split.GETPAGEWINDOW(1);
+    TRECTANGLE pane;
+    left->GETCLIENTPOSITION(&pane);
+    TFOLDERLISTBOX folders(left, pane, folder_icons());
+    folders.SHOW();
+    TMEMBLOCK tree = sample_tree();
+    tour.check(folders.SETFOLDERS(tree) == 1, "the folder list takes the tree");
+    folders.DRAWENTRIES(1);
+    folders.EXPANDFOLDER(1, 1);
+    folders.SETFOLDERSELECTION(3);
+    TMEMBLOCK broken;
+    broken.DUPLICATE(tree);
+    broken.SETMEMLENGTH(broken.GETMEMLENGTH() - 2);
+    tour.check(folders.SETFOLDERS(broken) == 0, "a damaged folder block is refused");
+    tour.say("Folder list: %ld lines shown, folder 3 selected; a damaged block was refused and nothing changed", folders.NUMBEROFFOLDERS());
+    right->GETCLIENTPOSITION(&pane);
+    TMEMBLOCK types;
+    types.APPENDNSTRING("Letter", 1);
+    types.APPENDNSTRING("Memo", 1);
+    TICONLISTBOX icons(right, pane, types, type_icons(), nullptr);
+    icons.SHOW();
+    icons.ADDITEM("Letter", "To the bank", 1);
+    icons.ADDITEM("Memo", "Meeting", 2);
+    icons.ADDITEM("Letter", "Thanks", 3);
+    icons.SETENTRYSELECTION("memo", 2);
+    tour.say("Icon list: %ld items, the memo selected", icons.NUMBEROFENTRIES());
     screen.run_until_idle();
     // The bar is dragged 30 pixels to the right, as the mouse would.
     TMOUSEEVENTHANDLER *bar = split.mouse_handler();
     bar->BUTTONDOWN(TPOINT(141, 50));
     bar->MOVETO(TPOINT(170, 50));
     bar->BUTTONUP(TPOINT(170, 50));
+    screen.run_until_idle();
+    // The lists follow their panes.
+    left->GETCLIENTPOSITION(&pane);
+    folders.SETPOSITION(0, 0, pane.width, pane.height, 1);
+    right->GETCLIENTPOSITION(&pane);
+    icons.SETPOSITION(0, 0, pane.width, pane.height, 1);
     screen.run_until_idle();
     tour.say("Split window: the bar dragged from 140 to %ld; %ld panes", split.GETSPLITPOSITION(0), split.NUMBEROFPAGES());
     tour.check(split.GETSPLITPOSITION(0) == 170, "the split bar follows the mouse");
