@@ -4,6 +4,7 @@
 #include "kozsys1/draw/font_engine.h"
 #include "kozsys1/draw/painter.h"
 #include "kozsys1/platform/clipboard.h"
+#include "kozsys1/window/frame_metrics.h"
 #include "kozsys1/window/message_box_window.h"
 #include "kozsys1/window/system_colors.h"
 
@@ -41,6 +42,19 @@ std::uint32_t colour_of(int index)
 {
     TRGB c = system_color(index);
     return rgb(c.red, c.green, c.blue);
+}
+
+// The caption bar and the system menu box of a captioned window whose outer
+// rectangle is outer, in the same coordinates.
+Rect caption_rect(const Rect &outer)
+{
+    using namespace frame_metrics;
+    return { outer.x + frame_width, outer.y + frame_width, outer.w - 2 * frame_width, caption_height };
+}
+Rect menu_box_rect(const Rect &outer)
+{
+    using namespace frame_metrics;
+    return { outer.x + frame_width, outer.y + frame_width, menu_box_size, menu_box_size };
 }
 
 // Subtracts from r what the window's ancestors and the windows in front
@@ -254,13 +268,13 @@ void Screen::paint_frame(TWINDOW *window)
     p.rect_outline(r, colour_of(COLOR_WINDOWFRAME));
     p.rect_outline({ r.x + 1, r.y + 1, r.w - 2, r.h - 2 }, colour_of(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER), 2);
     p.rect_outline({ r.x + 3, r.y + 3, r.w - 6, r.h - 6 }, colour_of(COLOR_WINDOWFRAME));
-    Rect caption { r.x + 4, r.y + 4, r.w - 8, 18 };
+    Rect caption = caption_rect(r);
     p.fill_rect(caption, colour_of(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
-    p.fill_rect({ r.x + 4, r.y + 22, r.w - 8, 1 }, colour_of(COLOR_WINDOWFRAME));
+    p.fill_rect({ caption.x, caption.bottom(), caption.w, 1 }, colour_of(COLOR_WINDOWFRAME));
     // The system menu box at the left of the caption.
-    Rect box { caption.x, caption.y, 18, 18 };
+    Rect box = menu_box_rect(r);
     p.fill_rect(box, colour_of(COLOR_BTNFACE));
-    p.fill_rect({ box.right(), box.y, 1, 18 }, colour_of(COLOR_WINDOWFRAME));
+    p.fill_rect({ box.right(), box.y, 1, box.h }, colour_of(COLOR_WINDOWFRAME));
     p.fill_rect({ box.x + 4, box.y + 8, 11, 3 }, colour_of(COLOR_BTNSHADOW));
     p.fill_rect({ box.x + 3, box.y + 7, 11, 3 }, white);
     p.rect_outline({ box.x + 3, box.y + 7, 11, 3 }, black);
@@ -481,12 +495,12 @@ void Screen::dispatch_mouse(const Event &e)
         // system menu box closes it.
         if (target->has_caption() && e.button == MouseButton::left) {
             Rect r = target->screen_outer_rect();
-            Rect box { r.x + 4, r.y + 4, 18, 18 };
+            Rect box = menu_box_rect(r);
             if (e.type == EventType::double_click && box.contains(e.x, e.y)) {
                 target->m_close_requested = true;
                 if (modal() == target)
                     target->end_modal_loop(2);
-            } else if (e.type == EventType::button_down && e.y < r.y + 23) {
+            } else if (e.type == EventType::button_down && e.y < r.y + frame_metrics::caption_bottom) {
                 m_moving = target;
                 m_move_dx = e.x - r.x;
                 m_move_dy = e.y - r.y;

@@ -2,6 +2,7 @@
 
 #include "kozsys1/draw/painter.h"
 #include "kozsys1/window/elements.h"
+#include "kozsys1/window/frame_metrics.h"
 #include "kozsys1/window/gdi.h"
 #include "kozsys1/window/screen.h"
 #include "kozsys1/window/system_colors.h"
@@ -84,9 +85,11 @@ TWINDOW::~TWINDOW()
         screen.expose(old);
 }
 
-int TWINDOW::client_dx() const { return m_caption ? 4 : (m_border ? 1 : 0); }
-int TWINDOW::client_dy() const { return m_caption ? 23 : (m_border ? 1 : 0); }
-int TWINDOW::client_bottom() const { return m_caption ? 4 : (m_border ? 1 : 0); }
+namespace fm = koz::frame_metrics;
+
+int TWINDOW::client_dx() const { return m_caption ? fm::frame_width : (m_border ? fm::border_width : 0); }
+int TWINDOW::client_dy() const { return m_caption ? fm::caption_bottom : (m_border ? fm::border_width : 0); }
+int TWINDOW::client_bottom() const { return m_caption ? fm::frame_width : (m_border ? fm::border_width : 0); }
 int TWINDOW::client_width() const { return std::max(0, m_rect.w - 2 * client_dx()); }
 int TWINDOW::client_height() const { return std::max(0, m_rect.h - client_dy() - client_bottom()); }
 
