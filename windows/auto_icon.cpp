@@ -9,7 +9,8 @@ TAUTOICON::TAUTOICON(TWINDOW *window)
 
 TAUTOICON::~TAUTOICON() = default;
 
-void TAUTOICON::DRAWICON(HICON icon, TPOINT point)
+// The point comes by value, as the interface gives it.
+void TAUTOICON::DRAWICON(HICON icon, TPOINT point) // NOLINT(performance-unnecessary-value-param)
 {
     auto x = static_cast<std::int16_t>(static_cast<std::uint16_t>(point.x & 0xFFFF));
     auto y = static_cast<std::int16_t>(static_cast<std::uint16_t>(point.y & 0xFFFF));
