@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the palette editor's importer, as a bitmap and
 // as a palette file. An import that succeeds must give a palette block that
-// reads back as a palette of at least one colour, and a palette file that
-// reads must export to the same bytes' colours.
+// reads back as a palette (a palette file may hold no colours at all; the
+// palette box pads it) and writes and reads again to the same colours.
 #include <kozsys2.h>
 
 #include "dialogs/palette_file.h"
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (koz::read_palette_source(data, size, source, block) != koz::PaletteImport::ok)
             continue;
         TPALETTE palette;
-        if (!palette.SETPALETTE(block) || palette.GETNUMCOLORS() < 1)
+        if (!palette.SETPALETTE(block))
             __builtin_trap();
         TMEMBLOCK again;
         TPALETTE back;
