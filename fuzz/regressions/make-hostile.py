@@ -65,10 +65,11 @@ def main():
         b"{\\pict\\wmetafile8\\picwgoal15000\\pichgoal15000 " + hexed(rle_picture).encode() + b"}" for _ in range(4)) + b"}"
     write("fuzz_rtf_reader", "rle-bitmaps-16384.rtf", rle_rtf)
     # The metafile target's first four bytes choose mode and size.
-    pens = [record(0x02FA, struct.pack("<hhhI", 0, 1, 0, 0))] * 60000
-    write("fuzz_metafile_player", "sixty-thousand-pens.wmf", b"\x08\xff\x0f\x40" + metafile(pens))
-    many_rects = [record(0x041B, struct.pack("<hhhh", 30000, 30000, -30000, -30000))] * 50000
-    write("fuzz_metafile_player", "fifty-thousand-full-rectangles.wmf", b"\x01\xff\x0f\xff" + metafile(many_rects))
+    # Enough objects that a linear free-slot search shows, small enough to keep.
+    pens = [record(0x02FA, struct.pack("<hhhI", 0, 1, 0, 0))] * 8000
+    write("fuzz_metafile_player", "eight-thousand-pens.wmf", b"\x08\xff\x0f\x40" + metafile(pens))
+    many_rects = [record(0x041B, struct.pack("<hhhh", 30000, 30000, -30000, -30000))] * 6000
+    write("fuzz_metafile_player", "six-thousand-full-rectangles.wmf", b"\x01\xff\x0f\xff" + metafile(many_rects))
     write("fuzz_bmp_reader", "rle8-16384.bmp", b"BM" + struct.pack("<IHHI", 14 + 48 + 4, 0, 0, 14 + 48) + rle8_bmp(16384))
     one_bit = struct.pack("<IiiHHIIiiII", 40, 32768, 32768, 1, 1, 0, 0, 0, 0, 0, 0)
     write("fuzz_bmp_reader", "one-bit-32768.bmp", b"BM" + struct.pack("<IHHI", 62, 0, 0, 62) + one_bit + b"\x00" * 8)
