@@ -27,7 +27,7 @@ extern "C" std::time_t time(std::time_t *out) noexcept
 {
     std::time_t t = clock_now;
     if (!fixed_clock) {
-        struct timespec ts {};
+        struct timespec ts { };
         syscall(SYS_clock_gettime, CLOCK_REALTIME, &ts);
         t = ts.tv_sec;
     }
