@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -43,8 +44,8 @@ TFILE::TFILE(const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode)
     // file by its first characters.
     if (std::string file = name != nullptr ? file_part(name) : std::string(); file.size() <= max_name)
         koz::copy_bounded(m_name, sizeof m_name, file);
-    m_path = path != nullptr ? new TPATH(*path) : new TPATH();
-    m_disk = disk != nullptr ? new TDISK(*disk) : new TDISK();
+    m_path = path != nullptr ? std::make_unique<TPATH>(*path) : std::make_unique<TPATH>();
+    m_disk = disk != nullptr ? std::make_unique<TDISK>(*disk) : std::make_unique<TDISK>();
     switch (mode) {
     case OPENEXISTING:
     case OPENORCREATE:
@@ -77,11 +78,9 @@ TFILE::~TFILE()
 {
     if (m_secured)
         UNSECURE();
-    delete m_path;
-    delete m_disk;
 }
 
-TBOOLEAN TFILE::mount() const { return m_disk != nullptr && m_path != nullptr && m_disk->MOUNT() && m_path->MOUNT(); }
+TBOOLEAN TFILE::mount() const { return m_disk->MOUNT() && m_path->MOUNT(); }
 
 void TFILE::refresh()
 {

@@ -29,6 +29,7 @@
 #include "kozsys1/platform/file_io.h"
 
 #include <cstdint>
+#include <memory>
 
 class TPATH;
 class TDISK;
@@ -109,8 +110,8 @@ private:
     void replace_icon(TFILE &output, std::int32_t exe_length, const char *icon, TPATH *iconpath, TDISK *icondisk);
 
     char m_name[max_name + 1] {};
-    TPATH *m_path { nullptr };
-    TDISK *m_disk { nullptr };
+    std::unique_ptr<TPATH> m_path;
+    std::unique_ptr<TDISK> m_disk;
     TBOOLEAN m_opened { 0 };
     TBOOLEAN m_created { 0 };
     std::int32_t m_position { 0 };

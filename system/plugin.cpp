@@ -9,6 +9,7 @@
 #include "system/plugin_interface.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -38,9 +39,8 @@ TPLUGIN::TPLUGIN(const char *kind, TPATH *path, TDISK *disk)
     // The program's directory is the text up to its last backslash: a
     // program name without extension would otherwise read as a directory.
     koz::DosNameParts parts = koz::split_dos_name(application);
-    m_disk = new TDISK((parts.drive + parts.directory).c_str());
-    m_path = new TPATH((parts.drive + parts.directory).c_str());
-    m_list = new TMEMBLOCK;
+    m_disk = std::make_unique<TDISK>((parts.drive + parts.directory).c_str());
+    m_path = std::make_unique<TPATH>((parts.drive + parts.directory).c_str());
     if (disk != nullptr) {
         char text[TDISK::max_text + 1] = "";
         disk->GETDISK(text);
@@ -65,7 +65,7 @@ TPLUGIN::TPLUGIN(const char *kind, TPATH *path, TDISK *disk)
         char name[koz::plugin_text_size];
         char its_kind[koz::plugin_text_size];
         if (describe(module, name, its_kind) && kind != nullptr && koz::equal_ignoring_case(its_kind, kind))
-            m_list->APPEND(&module, entry_size);
+            m_list.APPEND(&module, entry_size);
         else
             koz::unload_library(module);
     }
@@ -73,22 +73,17 @@ TPLUGIN::TPLUGIN(const char *kind, TPATH *path, TDISK *disk)
 
 TPLUGIN::~TPLUGIN()
 {
-    if (m_list != nullptr) {
-        for (long i = 0; i < NUMBEROFPLUGINS(); ++i)
-            koz::unload_library(module_at(i));
-    }
-    delete m_path;
-    delete m_disk;
-    delete m_list;
+    for (long i = 0; i < NUMBEROFPLUGINS(); ++i)
+        koz::unload_library(module_at(i));
 }
 
-long TPLUGIN::NUMBEROFPLUGINS() const { return m_list != nullptr ? m_list->GETMEMLENGTH() / entry_size : 0; }
+long TPLUGIN::NUMBEROFPLUGINS() const { return m_list.GETMEMLENGTH() / entry_size; }
 
 void *TPLUGIN::module_at(long index) const
 {
     void *module = nullptr;
     if (index >= 0 && index < NUMBEROFPLUGINS())
-        m_list->COPYFROM(index * entry_size, &module, entry_size);
+        m_list.COPYFROM(index * entry_size, &module, entry_size);
     return module;
 }
 

@@ -18,6 +18,8 @@
 #include "kozsys1/core/types.h"
 #include "kozsys1/memory/memblock.h"
 
+#include <memory>
+
 class TDISK;
 class TPATH;
 
@@ -39,7 +41,7 @@ private:
     long EXTRACTNAMES(void *module, TMEMBLOCK &names) const;
     void *module_at(long index) const;
 
-    TDISK *m_disk { nullptr };
-    TPATH *m_path { nullptr };
-    TMEMBLOCK *m_list { nullptr };
+    std::unique_ptr<TDISK> m_disk;
+    std::unique_ptr<TPATH> m_path;
+    TMEMBLOCK m_list;
 };

@@ -59,7 +59,7 @@ TQUERY::TQUERY(TMEMBLOCK *story)
         m_parser->ADDSYMBOL(symbol, id++);
 }
 
-TQUERY::~TQUERY() { delete m_parser; }
+TQUERY::~TQUERY() = default;
 
 void TQUERY::SETSTORY(TMEMBLOCK *story) { m_story = story; }
 

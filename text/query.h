@@ -31,6 +31,8 @@
 
 #include "text/command_parse.h"
 
+#include <memory>
+
 class TQUERY : public TKOZLIBCLASS {
 public:
     explicit TQUERY(TMEMBLOCK *story = nullptr);
@@ -47,7 +49,7 @@ protected:
     virtual TBOOLEAN GETEXPRESSION(TBOOLEAN *value);
     virtual TBOOLEAN GETUNIT(TBOOLEAN *value);
 
-    TCOMMANDPARSE *m_parser { nullptr };
+    std::unique_ptr<TCOMMANDPARSE> m_parser;
     TMEMBLOCK *m_story { nullptr };
 
 private:

@@ -80,16 +80,12 @@ TPICTURE::TPICTURE(unsigned short id, TBOOLEAN load)
     koz::read_bmp(bytes.data(), bytes.size(), m_handle->bitmap);
 }
 
-TPICTURE::~TPICTURE()
-{
-    delete m_palette;
-    koz::delete_bitmap_handle(m_handle);
-}
+TPICTURE::~TPICTURE() { koz::delete_bitmap_handle(m_handle); }
 
 TPICTURE::TPICTURE(const TPICTURE &other)
     : TKOZLIBCLASS(other)
     , m_handle(koz::make_bitmap_handle(other.m_handle->bitmap))
-    , m_palette(other.m_palette ? new TPALETTE(*other.m_palette) : nullptr)
+    , m_palette(other.m_palette ? std::make_unique<TPALETTE>(*other.m_palette) : nullptr)
 {
 }
 
@@ -98,8 +94,7 @@ TPICTURE &TPICTURE::operator=(const TPICTURE &other)
     if (this == &other)
         return *this;
     m_handle->bitmap = other.m_handle->bitmap;
-    delete m_palette;
-    m_palette = other.m_palette ? new TPALETTE(*other.m_palette) : nullptr;
+    m_palette = other.m_palette ? std::make_unique<TPALETTE>(*other.m_palette) : nullptr;
     return *this;
 }
 
@@ -129,24 +124,22 @@ TBOOLEAN TPICTURE::SETPICTURE(TMEMBLOCK &block, TBOOLEAN with_palette)
         return 0;
     m_handle->bitmap = std::move(read);
     if (with_palette) {
-        delete m_palette;
-        m_palette = nullptr;
+        m_palette.reset();
         if (m_handle->bitmap.bit_count() <= 8) {
-            m_palette = new TPALETTE;
+            m_palette = std::make_unique<TPALETTE>();
             m_palette->set_colours(m_handle->bitmap.palette());
         }
     }
     return 1;
 }
 
-TPALETTE *TPICTURE::GETPALETTE() const { return m_palette; }
+TPALETTE *TPICTURE::GETPALETTE() const { return m_palette.get(); }
 
 void TPICTURE::SETPALETTE(TPALETTE *palette)
 {
-    if (palette == m_palette)
+    if (palette == m_palette.get())
         return;
-    delete m_palette;
-    m_palette = palette;
+    m_palette.reset(palette);
     koz::Bitmap &b = m_handle->bitmap;
     if (palette && b.bit_count() <= 8 && palette->GETNUMCOLORS() > 0) {
         std::vector<std::uint32_t> colours = palette->colours();

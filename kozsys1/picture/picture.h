@@ -81,7 +81,7 @@ public:
 
 private:
     HBITMAP m_handle;
-    TPALETTE *m_palette { nullptr };
+    std::unique_ptr<TPALETTE> m_palette;
 };
 
 HBITMAP _GETPICTUREBITMAP(TPICTURE *picture);

@@ -162,23 +162,19 @@ void TGDI::drawn(const Target &t) const
 
 // Polygons.
 
-TPOLYGON::~TPOLYGON()
-{
-    for (TPOLYGONPOINT *p : m_points)
-        delete p;
-}
+TPOLYGON::~TPOLYGON() = default;
 
 void TPOLYGON::ADDPOINT(TPOLYGONPOINT *point)
 {
     if (point)
-        m_points.push_back(point);
+        m_points.emplace_back(point);
 }
 
 std::vector<koz::PointI> TPOLYGON::points() const
 {
     std::vector<koz::PointI> out;
     out.reserve(m_points.size());
-    for (const TPOLYGONPOINT *p : m_points)
+    for (const auto &p : m_points)
         out.push_back({ p->x, p->y });
     return out;
 }

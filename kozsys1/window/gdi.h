@@ -150,7 +150,7 @@ public:
     std::vector<koz::PointI> points() const;
 
 private:
-    std::vector<TPOLYGONPOINT *> m_points;
+    std::vector<std::unique_ptr<TPOLYGONPOINT>> m_points;
 };
 
 class TPEN : public TGDI {

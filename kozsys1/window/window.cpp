@@ -63,8 +63,6 @@ TWINDOW::~TWINDOW()
 {
     koz::Screen &screen = koz::Screen::get();
     koz::Rect old = shown_on_screen() ? screen_outer_rect() : koz::Rect {};
-    for (TELEMENT *element : m_elements)
-        delete element;
     m_elements.clear();
     // Children stay their owners'; they are only cut loose.
     for (TWINDOW *child : m_children) {
@@ -137,7 +135,7 @@ TBOOLEAN TWINDOW::PAINT(TRECTANGLE &area)
     }
     if (!m_elements.empty()) {
         TPEN pen(this);
-        for (TELEMENT *element : m_elements)
+        for (const auto &element : m_elements)
             element->DRAW(&pen);
     }
     if (m_paint_handler)
@@ -167,7 +165,7 @@ TBOOLEAN TWINDOW::SIZE(TRECTANGLE &client)
         if (r != child->m_rect)
             child->SETPOSITION(r.x, r.y, std::max(0, r.w), std::max(0, r.h), 1);
     }
-    for (TELEMENT *element : m_elements)
+    for (const auto &element : m_elements)
         element->parent_resized(dw, dh);
     return 1;
 }
@@ -279,8 +277,17 @@ void TWINDOW::ADDELEMENT(TELEMENT *element)
 {
     if (!element)
         return;
-    m_elements.push_back(element);
+    m_elements.emplace_back(element);
     INVALIDATE(1);
+}
+
+std::vector<TELEMENT *> TWINDOW::elements() const
+{
+    std::vector<TELEMENT *> out;
+    out.reserve(m_elements.size());
+    for (const auto &element : m_elements)
+        out.push_back(element.get());
+    return out;
 }
 
 void TWINDOW::INVALIDATE(TBOOLEAN erase)

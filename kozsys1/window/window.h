@@ -55,6 +55,7 @@
 #include "kozsys1/window/events.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -138,7 +139,8 @@ public:
     TRGB back_color() const { return m_back; }
     bool has_back_color() const { return m_has_back; }
     const std::vector<TWINDOW *> &children() const { return m_children; }
-    const std::vector<TELEMENT *> &elements() const { return m_elements; }
+    // The elements, still the window's.
+    std::vector<TELEMENT *> elements() const;
     TPAINTEVENTHANDLER *paint_handler() const { return m_paint_handler; }
     TMOUSEEVENTHANDLER *mouse_handler() const { return m_mouse_handler; }
     TCONTROLEVENTHANDLER *control_handler() const { return m_control_handler; }
@@ -202,7 +204,7 @@ private:
     TWINDOW *m_parent;
     std::uint64_t m_creation_number;
     std::vector<TWINDOW *> m_children;
-    std::vector<TELEMENT *> m_elements;
+    std::vector<std::unique_ptr<TELEMENT>> m_elements;
     koz::Rect m_rect { 0, 0, 100, 100 };
     std::string m_title;
     bool m_created { false };
