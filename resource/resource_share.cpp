@@ -141,6 +141,12 @@ void TRESOURCEFILE::SECURE(const char *name, TPATH *path, TDISK *disk)
     m_lock_file = std::make_unique<TFILE>(lock_name.c_str(), path, disk, OPENEXISTING);
     if (!m_lock_file->OPENED())
         m_lock_file.reset();
+    // The map this object holds was read without the lock: a program on
+    // another machine may have changed the container since, within the same
+    // second and at the same length, which the file's times and length
+    // cannot tell (network file systems keep times to the second, and some
+    // cache them). The next operation reads the map again.
+    m_signature = koz::FileSignature {};
 }
 
 // Waits until the lock file holds this program's token. The file is created

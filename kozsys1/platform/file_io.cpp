@@ -16,6 +16,19 @@ FileHandle open_file(const std::string &host, OpenAccess access)
     int fd = open(host.c_str(), flags);
     if (fd < 0)
         return no_file;
+    // The length and times are asked of the file system itself, not of a
+    // cache: a network file system (sshfs, for one) may otherwise keep the
+    // length it saw before another machine or mount made the file longer,
+    // and a change would then be written over the other's data. On a local
+    // file system this costs nothing.
+    struct statx fresh { };
+    if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_TYPE | STATX_SIZE | STATX_MTIME, &fresh) == 0) {
+        if (!S_ISREG(fresh.stx_mode)) {
+            close(fd);
+            return no_file;
+        }
+        return fd;
+    }
     struct stat info { };
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);

@@ -22,8 +22,20 @@ namespace koz {
 FileSignature file_signature(const char *native_path)
 {
     FileSignature signature;
+    if (native_path == nullptr)
+        return signature;
+    // Asked of the file system itself: a network file system may answer
+    // stat from a cache that another machine's change has made old.
+    struct statx fresh { };
+    if (statx(AT_FDCWD, native_path, AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &fresh) == 0) {
+        signature.change_ns = static_cast<std::int64_t>(fresh.stx_ctime.tv_sec) * 1000000000 + fresh.stx_ctime.tv_nsec;
+        signature.modify_ns = static_cast<std::int64_t>(fresh.stx_mtime.tv_sec) * 1000000000 + fresh.stx_mtime.tv_nsec;
+        signature.size = static_cast<std::int64_t>(fresh.stx_size);
+        signature.inode = static_cast<std::uint64_t>(fresh.stx_ino);
+        return signature;
+    }
     struct stat info { };
-    if (native_path == nullptr || stat(native_path, &info) != 0)
+    if (stat(native_path, &info) != 0)
         return signature;
     signature.change_ns = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
     signature.modify_ns = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;

@@ -4,12 +4,19 @@
 // need is not installed.
 #pragma once
 
+#include "kozsys1/backend/backend.h"
+#include "kozsys1/backend/headless/headless_backend.h"
+#include "kozsys1/window/screen.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -117,6 +124,82 @@ private:
     bool m_had_display { false };
     std::string m_old_display;
     std::string m_reason;
+};
+
+// A test on the real display path: a private X server, and the screen on
+// the SDL2 backend (one screen pixel a window pixel, so that xdotool's
+// points are the screen's). Skips with the reason when a part is missing.
+class XvfbScreenTest : public ::testing::Test {
+protected:
+    explicit XvfbScreenTest(int width = 320, int height = 240)
+        : m_width(width)
+        , m_height(height)
+    {
+    }
+    void SetUp() override
+    {
+        m_x = std::make_unique<XvfbSession>();
+        if (!m_x->ready())
+            GTEST_SKIP() << m_x->reason();
+        setenv("KOZ_SCALE", "1", 1);
+        // Xvfb has no GPU: the software renderer spares loading the GL
+        // drivers (whose one-off allocations the leak checker cannot name).
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        auto sdl = make_sdl2_backend();
+        if (!sdl)
+            GTEST_SKIP() << "the SDL2 backend is not built in or cannot open the display";
+        Screen::install_backend(std::move(sdl), m_width, m_height);
+        Screen::get();
+    }
+    void TearDown() override
+    {
+        unsetenv("KOZ_SCALE");
+        unsetenv("SDL_RENDER_DRIVER");
+        if (m_x && m_x->ready()) {
+            Screen::install_backend(std::make_unique<HeadlessBackend>());
+            Screen::get();
+        }
+        m_x.reset();
+    }
+
+    // Skips unless xdotool is there; the SDL window's X id.
+    bool find_window()
+    {
+        if (!have_program("xdotool") || !have_program("timeout"))
+            return false;
+        m_window = run_output("timeout 20 xdotool search --sync --name '^kozsys$' | head -1");
+        while (!m_window.empty() && (m_window.back() == '\n' || m_window.back() == ' '))
+            m_window.pop_back();
+        return !m_window.empty();
+    }
+    // Runs one xdotool command line, within 20 seconds; mousemove takes
+    // points on the screen. Whether it succeeded.
+    bool xdotool(const std::string &commands) const
+    {
+        std::string line = "timeout 20 xdotool " + commands;
+        return std::system(line.c_str()) == 0;
+    }
+    std::string move_to(int x, int y) const { return "mousemove --window " + m_window + " " + std::to_string(x) + " " + std::to_string(y); }
+    // Handles events and paints until the condition holds or the time is
+    // up; whether it held.
+    static bool pump_until(const std::function<bool()> &done, std::chrono::seconds limit = std::chrono::seconds(30))
+    {
+        Screen &screen = Screen::get();
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        screen.paint_pending();
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            screen.pump(20);
+            screen.paint_pending();
+        }
+        return true;
+    }
+
+    int m_width;
+    int m_height;
+    std::string m_window;
+    std::unique_ptr<XvfbSession> m_x;
 };
 
 } // namespace koz::test

@@ -25,34 +25,7 @@ namespace {
 using test::have_program;
 using test::run_output;
 
-class XvfbTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_x = std::make_unique<test::XvfbSession>();
-        if (!m_x->ready())
-            GTEST_SKIP() << m_x->reason();
-        // One screen pixel a window pixel, so that xdotool's points are ours.
-        setenv("KOZ_SCALE", "1", 1);
-        // Xvfb has no GPU: the software renderer spares loading the GL
-        // drivers (whose one-off allocations the leak checker cannot name).
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        auto sdl = make_sdl2_backend();
-        if (!sdl)
-            GTEST_SKIP() << "the SDL2 backend is not built in or cannot open the display";
-        Screen::install_backend(std::move(sdl), 320, 240);
-        Screen::get();
-    }
-    void TearDown() override
-    {
-        unsetenv("KOZ_SCALE");
-        unsetenv("SDL_RENDER_DRIVER");
-        Screen::install_backend(std::make_unique<HeadlessBackend>());
-        Screen::get();
-        m_x.reset();
-    }
-    std::unique_ptr<test::XvfbSession> m_x;
-};
+using XvfbTest = test::XvfbScreenTest;
 
 TEST_F(XvfbTest, ClipboardIsSharedWithXclip)
 {

@@ -1,13 +1,16 @@
 #include "windows/folder_list_box.h"
 
 #include "golden.h"
+#include "kozsys1/controls/control.h"
 #include "kozsys1/window/screen.h"
 #include "kozsys1/window/test_driver.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -296,6 +299,64 @@ TEST(FolderListBox, DoubleClickOpensAndClosesAFolder)
     f.driver.double_click(at.x, at.y);
     f.driver.run_until_idle();
     EXPECT_EQ(f.list->NUMBEROFFOLDERS(), 1);
+}
+
+// What the owner's control handler hears: (control id, code).
+struct Heard : TCONTROLEVENTHANDLER {
+    std::vector<std::pair<unsigned short, int>> heard;
+    TBOOLEAN EXECUTE(unsigned short id, NOTIFICATIONCODES code) override
+    {
+        heard.emplace_back(id, static_cast<int>(code));
+        return 1;
+    }
+    long count(int code) const { return std::count(heard.begin(), heard.end(), std::pair<unsigned short, int>(0xFFFF, code)); }
+};
+
+TEST(FolderListBox, ReturnOpensAndClosesTheSelectedFolderAndTellsTheOwner)
+{
+    Fixture f;
+    Heard heard;
+    f.top->SETCONTROLEVENTHANDLER(&heard);
+    ASSERT_TRUE(f.list->SETFOLDERS(Fixture::tree()));
+    f.list->BUILDTREE();
+    f.driver.run_until_idle();
+    TPOINT at = f.on_line(*f.list, 0);
+    f.driver.click(at.x, at.y);
+    auto key = [&](int k) {
+        f.driver.key_down(k);
+        f.driver.key_up(k);
+        f.driver.run_until_idle();
+    };
+    key(koz::key_return);
+    EXPECT_EQ(heard.count(NOTIFY_LISTDOUBLECLICK), 1) << "the owner is told, with the list's id";
+    EXPECT_EQ(f.list->lines(), (std::vector<std::string> { ",All,0", "2,A,1", "3,B,2" }));
+
+    // Down twice to B, which opens below the selection; the selection stays.
+    key(koz::key_down);
+    key(koz::key_down);
+    key(koz::key_return);
+    EXPECT_EQ(f.list->lines(), (std::vector<std::string> { ",All,0", "2,A,1", "3,B,2", "02,B1,5", "03,B2,6" }));
+    EXPECT_EQ(f.list->GETFOLDERSELECTION(), 2);
+    EXPECT_TRUE(f.list->FOLDERISEXPANDED(2));
+
+    // An entry line names no folder: Return on it is told and changes nothing.
+    f.list->DRAWENTRIES(1);
+    f.driver.run_until_idle();
+    key(koz::key_end);
+    std::vector<std::string> with_entries = f.list->lines();
+    ASSERT_EQ(with_entries.back(), "3e,Fourth Entry");
+    key(koz::key_return);
+    EXPECT_EQ(f.list->lines(), with_entries);
+    EXPECT_EQ(heard.count(NOTIFY_LISTDOUBLECLICK), 3);
+
+    // Return on the open root closes the whole tree.
+    key(koz::key_home);
+    key(koz::key_return);
+    EXPECT_EQ(f.list->lines(), (std::vector<std::string> { ",All,0" }));
+    EXPECT_FALSE(f.list->FOLDERISEXPANDED(0));
+    EXPECT_FALSE(f.list->FOLDERISEXPANDED(2)) << "the folders below close with it";
+    EXPECT_EQ(heard.count(NOTIFY_LISTDOUBLECLICK), 4);
+    f.top->SETCONTROLEVENTHANDLER(nullptr);
 }
 
 TEST(FolderListBox, DropsFileFoldersAndEntries)
