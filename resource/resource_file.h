@@ -278,6 +278,7 @@ private:
     };
     bool writable() const;
     void take_os_lock();
+    bool lock_named_file(koz::FileLock::Mode mode);
     void release_os_lock();
     void begin_io();
     void end_io();
