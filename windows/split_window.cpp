@@ -1,7 +1,5 @@
 #include "windows/split_window.h"
 
-#include "windows/screen_band.h"
-
 #include <algorithm>
 #include <vector>
 
@@ -265,7 +263,14 @@ void TSPLITWINDOWMEH::draw_bar(const TPOINT &at) const
     m_split->GETCLIENTPOSITION(&client);
     TRECTANGLE band
         = m_split->m_direction == SPLITSTACKED ? TRECTANGLE(0, at.y, client.width, bar) : TRECTANGLE(at.x, 0, bar, client.height);
-    koz::invert_screen_band(*m_split, band);
+    // Inverted on the screen itself, over the panes and whatever lies
+    // there; the same band inverted again gives the screen back.
+    TPOINT corner = koz::client_to_screen(m_split, TPOINT(band.left, band.top));
+    band.left = corner.x;
+    band.top = corner.y;
+    TBRUSH brush(koz::whole_screen);
+    brush.SETMODE(GDIMODEINVERT);
+    brush.RECTANGLE(band, nullptr);
 }
 
 long TSPLITWINDOWMEH::clamped(const TPOINT &point) const

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -244,6 +245,13 @@ void TLISTBOX::update_bar()
         m_top = last_top;
     if (!m_bar)
         return;
+    // While updates are held the bar is brought up to date once, when
+    // they are let go.
+    if (updates_held()) {
+        m_bar_stale = true;
+        return;
+    }
+    m_bar_stale = false;
     bool needed = count > rows;
     m_bar->set_range(0, last_top);
     m_bar->set_page(rows);
@@ -276,16 +284,49 @@ short TLISTBOX::ADDITEM(const char *text, short at)
     short count = GETITEMCOUNT();
     if (at < 0 || at > count)
         at = count;
-    m_items.insert(m_items.begin() + at, Item { koz::control_text(text), false });
+    m_items.insert(m_items.begin() + at, make_item(text));
     if (m_caret >= at)
         ++m_caret;
     if (m_anchor >= at)
         ++m_anchor;
+    // A held list is repainted whole when updates are let go, and a line
+    // more never moves the top line: while held only the bar is marked.
+    if (updates_held()) {
+        m_bar_stale = m_bar != nullptr;
+        return at;
+    }
     // Only lines from here down that can be seen change.
     if (at < m_top + rows_shown() + 1)
         INVALIDATE();
     update_bar();
     return at;
+}
+
+TLISTBOX::Item TLISTBOX::make_item(const char *text)
+{
+    // The same cut as every control text, into a string kept from the
+    // lines a held reset let go when there is one (no allocation then).
+    std::size_t n = text ? strnlen(text, koz::control_text_limit) : 0;
+    Item item;
+    if (!m_spare.empty()) {
+        item.text = std::move(m_spare.back().text);
+        m_spare.pop_back();
+    }
+    item.text.assign(text ? text : "", n);
+    return item;
+}
+
+void TLISTBOX::ENABLEUPDATE()
+{
+    TCONTROL::ENABLEUPDATE();
+    if (updates_held())
+        return;
+    if (m_bar_stale)
+        update_bar();
+    // Lines a held reset let go and the rebuild did not take back.
+    m_spare.clear();
+    if (m_spare.capacity() > 2 * m_items.size() + 64)
+        std::vector<Item>().swap(m_spare);
 }
 
 TBOOLEAN TLISTBOX::REMOVEITEM(const char *text, short line)
@@ -316,6 +357,15 @@ TBOOLEAN TLISTBOX::REMOVEITEM(const char *text, short line)
 
 void TLISTBOX::RESETLISTBOX()
 {
+    // A list rebuilt while updates are held keeps the old lines' strings
+    // for the new ones until updates are let go.
+    if (updates_held()) {
+        if (m_spare.empty())
+            m_spare.swap(m_items);
+        else
+            std::move(m_items.begin(), m_items.end(), std::back_inserter(m_spare));
+        m_items.reserve(m_spare.size());
+    }
     m_items.clear();
     m_top = 0;
     m_caret = -1;

@@ -45,6 +45,8 @@
 //   character widths of the font; without it a tab shows as a space.
 // * ENABLEBORDER: a one-pixel black frame. ENABLEVERTICALSCROLLING: a
 //   scroll bar at the right, shown only while the lines do not all fit.
+//   While updates are held (DISABLEUPDATE) the bar is brought up to date
+//   once, when the last ENABLEUPDATE lets them go.
 // * Owner drawing (ENABLEOWNERDRAW): for each visible line the list calls
 //   DRAWSELECTEDITEM for a selected line and DRAWITEM for the others, and
 //   DRAWFOCUS after it for the focused line while the list has the focus.
@@ -109,6 +111,7 @@ public:
     TBOOLEAN ITEMISSELECTED(short line) const;
 
     TBOOLEAN CREATE() override;
+    void ENABLEUPDATE() override;
     void SETFONT(TFONT &font) override;
     void SETPOSITION(long x, long y, long width, long height, TBOOLEAN repaint) override;
 
@@ -153,6 +156,7 @@ private:
         TLISTBOX &m_list;
     };
 
+    Item make_item(const char *text);
     int text_width() const;
     // A point of the owner's client area in the list's.
     TPOINT owner_to_list(const TPOINT &point);
@@ -176,6 +180,11 @@ private:
     void edge_scroll(TLISTBOX *list);
 
     std::vector<Item> m_items;
+    // The lines of a reset while updates are held, whose strings the new
+    // lines take over; and whether the scroll bar waits for updates to
+    // be let go.
+    std::vector<Item> m_spare;
+    bool m_bar_stale { false };
     short m_top { 0 };
     short m_caret { -1 };
     short m_anchor { -1 };

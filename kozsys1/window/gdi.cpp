@@ -283,6 +283,8 @@ void TBRUSH::fill(const koz::Rect &r, const unsigned short *pattern, bool ellips
         d.painter->ellipse_fill(r, colour_value());
     else
         d.painter->fill_rect(r, colour_value());
+    // Only the figure's part of the target changed.
+    d.target.clip.intersect(r.translated(d.target.origin_x, d.target.origin_y));
     drawn(d.target);
 }
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -217,6 +218,73 @@ TEST(ListBox, ScrollingByBarAndWheel)
     list->RESETLISTBOX();
     f.run();
     EXPECT_FALSE(list->scroll_bar()->window()->visible()) << "no bar when every line fits";
+}
+
+// A list reset and filled while its updates are held (nested, with a
+// second reset inside) ends up as the same list filled plainly: the same
+// lines, scroll bar and pixels, whatever it held before.
+TEST(ListBox, RebuiltWhileHeldMatchesAListFilledPlainly)
+{
+    DialogFixture f;
+    auto lines = [](int n, const char *stem) {
+        std::vector<std::string> out;
+        for (int i = 0; i < n; ++i)
+            out.push_back(stem + std::to_string(i) + std::string(static_cast<std::size_t>(i % 23), 'x'));
+        return out;
+    };
+    struct Seen {
+        koz::Bitmap screen;
+        std::vector<std::string> texts;
+        bool bar_shown;
+        long bar_max;
+        long bar_page;
+        long bar_position;
+    };
+    auto seen = [&](const TLISTBOX &list) {
+        f.run();
+        Seen s { f.driver.screen_picture(), {}, list.scroll_bar()->window()->visible(), list.scroll_bar()->maximum(),
+            list.scroll_bar()->page(), list.scroll_bar()->position() };
+        for (short i = 0; i < list.GETITEMCOUNT(); ++i)
+            s.texts.push_back(item(list, i));
+        return s;
+    };
+    auto fill = [](TLISTBOX &list, const std::vector<std::string> &texts) {
+        for (const std::string &t : texts)
+            list.ADDITEM(t.c_str());
+    };
+    const std::vector<std::vector<std::string>> contents = { lines(30, "Line "), lines(3, "Few "), lines(60, "A longer line ") };
+    for (const auto &wanted : contents) {
+        auto reference = make_list(f.dialog.get(), 10, 10, 120, 80, 4);
+        fill(*reference, wanted);
+        Seen plain = seen(*reference);
+        reference.reset();
+        for (const auto &before : contents) {
+            auto list = make_list(f.dialog.get(), 10, 10, 120, 80, 4);
+            fill(*list, before);
+            list->set_top_line(2);
+            f.run();
+            list->DISABLEUPDATE();
+            list->DISABLEUPDATE();
+            list->RESETLISTBOX();
+            fill(*list, before);
+            list->RESETLISTBOX();
+            fill(*list, wanted);
+            list->ENABLEUPDATE();
+            list->ENABLEUPDATE();
+            Seen held = seen(*list);
+            SCOPED_TRACE(std::to_string(before.size()) + " lines before, " + std::to_string(wanted.size()) + " after");
+            EXPECT_EQ(held.texts, plain.texts);
+            EXPECT_EQ(held.bar_shown, plain.bar_shown);
+            EXPECT_EQ(held.bar_max, plain.bar_max);
+            EXPECT_EQ(held.bar_page, plain.bar_page);
+            EXPECT_EQ(held.bar_position, plain.bar_position);
+            long different = 0;
+            for (int y = 0; y < plain.screen.height(); ++y)
+                for (int x = 0; x < plain.screen.width(); ++x)
+                    different += held.screen.pixel(x, y) != plain.screen.pixel(x, y);
+            EXPECT_EQ(different, 0);
+        }
+    }
 }
 
 // An owner-drawn list that fills its lines on the owner window and notes
