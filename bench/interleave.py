@@ -84,7 +84,7 @@ def _run_once(command, stdin, stdout):
         process.returncode = os.waitstatus_to_exitcode(status)
         error = process.stderr.read().decode(errors="replace")
         process.stderr.close()
-        return seconds, process.returncode, usage.ru_maxrss, error
+        return seconds, process.returncode, usage.ru_utime + usage.ru_stime, error
     finally:
         fin.close()
         fout.close()
@@ -109,19 +109,23 @@ def peak_rss_kb(command, stdin, out):
 
 def interleave(tools, rounds=5, work=None):
     """tools: list of (name, command, stdin_path_or_None, check(output_path, rc) -> error or None).
-    Returns {name: (median_seconds, max_rss_kB)} over rounds after one warm-up round."""
+    Returns {name: (median_seconds, max_rss_kB)} over rounds after one warm-up round;
+    cpu_seconds() then gives each tool's median processor time (user + system,
+    a pipeline's processes included), steadier than wall time on a busy machine."""
     work = work or data_dir()
     times = {name: [] for name, *_ in tools}
+    _cpu.clear()
     rss = {}
     out = os.path.join(work, "out.%d" % os.getpid())
     for round_number in range(rounds + 1):
         for name, command, stdin, check in tools:
-            seconds, rc, _, error = _run_once(command, stdin, out)
+            seconds, rc, cpu, error = _run_once(command, stdin, out)
             problem = check(out, rc) if check else (None if rc == 0 else "exit %d" % rc)
             if problem:
                 sys.exit("%s: %s (%s) %s" % (name, problem, " ".join(command), error.strip()))
             if round_number > 0:
                 times[name].append(seconds)
+                _cpu.setdefault(name, []).append(cpu)
     for name, command, stdin, _ in tools:
         rss[name] = peak_rss_kb(command, stdin, out)
     try:
@@ -129,6 +133,14 @@ def interleave(tools, rounds=5, work=None):
     except FileNotFoundError:
         pass
     return {name: (statistics.median(times[name]), rss[name]) for name in times}
+
+
+_cpu = {}
+
+
+def cpu_seconds(name):
+    """Median processor time of a tool in the last interleave() call."""
+    return statistics.median(_cpu[name])
 
 
 def verdict(ratio, goal):

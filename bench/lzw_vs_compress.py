@@ -46,7 +46,7 @@ if shutil.which("compress") is None:
 work = os.path.join(bench.data_dir(), "lzw-work")
 os.makedirs(work, exist_ok=True)
 print(bench.machine_line())
-print("%-14s %-10s %-16s %9s %9s %8s %9s  %s" % ("corpus", "direction", "tool", "seconds", "MB/s", "maxrss", "ratio", "goal"))
+print("%-14s %-10s %-16s %9s %9s %8s %9s  %s" % ("corpus", "direction", "tool", "seconds", "MB/s", "maxrss", "ratio", "goal  (cpu s, cpu ratio)"))
 
 
 def same_as(reference, grows_ok=False):
@@ -100,8 +100,10 @@ for kind, make in (("text", bench.sized_text), ("random", bench.sized_random)):
                     r = seconds / ours
                     ratio = "%8.2fx" % r
                     goal = "goal >= %.1fx %s" % (GOAL, bench.verdict(r, GOAL))
-                print("%-14s %-10s %-16s %9.4f %9.1f %7dk %9s  %s" % (corpus, direction, name, seconds, size / bench.MB / seconds,
-                                                                 rss, ratio, goal))
+                cpu = bench.cpu_seconds(name)
+                cpu_note = "(cpu %.3f s, %.2fx)" % (cpu, cpu / bench.cpu_seconds(tools[0][0]))
+                print("%-14s %-10s %-16s %9.4f %9.1f %7dk %9s  %s %s" % (corpus, direction, name, seconds, size / bench.MB / seconds,
+                                                                    rss, ratio, goal, cpu_note))
         print("%-14s sizes: ours %d bytes (%.3f), compress -b 12 %d bytes (%.3f)" % (
             corpus, os.path.getsize(ours_packed), size / os.path.getsize(ours_packed), os.path.getsize(theirs_packed),
             size / os.path.getsize(theirs_packed)))

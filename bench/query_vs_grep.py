@@ -43,7 +43,7 @@ GOAL = 1.0
 
 print(bench.machine_line())
 print("# squery %s" % squery)
-print("%-10s %5s %-26s %9s %9s %8s %9s  %s" % ("word", "MB", "tool", "seconds", "MB/s", "maxrss", "ratio", "goal"))
+print("%-10s %5s %-26s %9s %9s %8s %9s  %s" % ("word", "MB", "tool", "seconds", "MB/s", "maxrss", "ratio", "goal  (cpu s, cpu ratio)"))
 
 
 def count_check(expected):
@@ -96,6 +96,8 @@ for megabytes in [int(s) for s in args.sizes.split(",")]:
                 r = seconds / ours
                 ratio = "%8.2fx" % r
                 goal = ("goal >= %.1fx %s" % (GOAL, bench.verdict(r, GOAL))) if "-i" not in name else "(same count)"
-            print("%-10s %5d %-26s %9.4f %9.1f %7dk %9s  %s" % (word, megabytes, name, seconds, size / bench.MB / seconds, rss,
-                                                             ratio, goal))
+            cpu = bench.cpu_seconds(name)
+            cpu_note = "(cpu %.3f s, %.2fx)" % (cpu, cpu / bench.cpu_seconds("squery -c morethan 0"))
+            print("%-10s %5d %-26s %9.4f %9.1f %7dk %9s  %s %s" % (word, megabytes, name, seconds, size / bench.MB / seconds, rss,
+                                                                ratio, goal, cpu_note))
         sys.stdout.flush()

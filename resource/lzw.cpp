@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace koz {
 
@@ -134,18 +135,24 @@ enum class Step {
     string = ends ? byte : code;
 }
 
+// Whether `strings` more strings must make the codes reach the budget: all
+// but the last are emitted after a check of the budget, and k codes add at
+// least 1.5 k whole bytes.
+inline bool strings_exceed(std::size_t count, std::size_t strings, std::size_t budget)
+{
+    if (strings < 2)
+        return false;
+    return count + 3 * (strings - 2) / 2 >= budget;
+}
+
 // Whether the rest of the input must make the codes reach the budget, so
 // that the encoder would give up later whatever the bytes: no string is
 // longer than `longest`, so the rest bytes need at least rest / longest
-// strings; all but the last are emitted after a check of the budget, and k
-// codes add at least 1.5 k whole bytes. Data that LZW cannot shorten (random
-// bytes, packed files) is thus given up well before its end.
+// strings. Data that LZW cannot shorten (random bytes, packed files) is thus
+// given up well before its end.
 inline bool bound_to_exceed(std::size_t count, std::size_t rest, std::size_t longest, std::size_t budget)
 {
-    const std::size_t checked = rest / longest; // emits with a check before them, at the least, plus one
-    if (checked < 2)
-        return false;
-    return count + 3 * (checked - 2) / 2 >= budget;
+    return strings_exceed(count, rest / longest, budget);
 }
 
 // A second parse of the same piece, begun in its middle: it keeps the codes
@@ -232,7 +239,7 @@ public:
             m_out.close();
             return { Lzw12EncodeResult::ok, m_out.count() };
         }
-        if (!fill_dictionary())
+        if (!fill_dictionary() || (m_i < m_length && pairs_prove_over_budget()))
             return { Lzw12EncodeResult::over_budget, 0 };
         // Once the dictionary is full it no longer changes, and the parse
         // from any place where a string begins is fixed. Each piece is
@@ -272,6 +279,7 @@ private:
             if (m_out.count() >= m_budget)
                 return false;
             const std::uint32_t key = (static_cast<std::uint32_t>(byte) << 12) | m_string;
+            m_last_byte[next_code] = byte;
             m_child[key] = static_cast<std::uint16_t>(next_code++);
             m_defined[m_defined_count++] = key;
             m_longest = std::max(m_longest, string_length + 1);
@@ -280,6 +288,42 @@ private:
             string_length = 1;
         }
         return true;
+    }
+
+    // Whether the rest of the input is bound to take the codes past the
+    // budget, shown from the pairs of neighbouring bytes inside the
+    // dictionary's strings: the parse can only extend a string across such a
+    // pair, so at every other pair of the rest a new string begins. The rest
+    // is counted in chunks until that proves the budget will be reached, or
+    // until the pairs counted so far show that it will not be proved (text:
+    // after the first chunk). Random data is then given up after a quick
+    // count over about half of it instead of a parse of more than half.
+    bool pairs_prove_over_budget() const
+    {
+        constexpr std::size_t chunk = 64 * 1024;
+        std::vector<std::uint8_t> breaks(256 * 256, 1); // 1: a string never extends across the pair
+        for (std::uint32_t k = 0; k < m_defined_count; ++k) {
+            const std::uint32_t key = m_defined[k];
+            const std::uint32_t prefix = key & 0xFFF;
+            const std::uint32_t last = prefix < 256 ? prefix : m_last_byte[prefix];
+            breaks[(last << 8) | (key >> 12)] = 0;
+        }
+        const std::uint8_t *const src = m_src;
+        const std::size_t rest = m_length - m_i;
+        std::size_t starts = 0; // strings that must begin in the bytes counted
+        for (std::size_t at = m_i; at < m_length;) {
+            const std::size_t end = std::min(m_length, at + chunk);
+            for (std::size_t q = at; q < end; ++q)
+                starts += breaks[(static_cast<std::uint32_t>(src[q - 1]) << 8) | src[q]];
+            at = end;
+            if (strings_exceed(m_out.count(), starts + (m_length - end) / m_longest, m_budget))
+                return true;
+            // The rest at the same rate would not be enough either.
+            const std::size_t counted = end - m_i;
+            if (!strings_exceed(m_out.count(), static_cast<std::size_t>(static_cast<double>(starts) * rest / counted), m_budget))
+                return false;
+        }
+        return false;
     }
 
     // One piece with the full dictionary; false when the budget ran out.
@@ -340,6 +384,7 @@ private:
     std::uint16_t *m_child;
     std::uint32_t *m_defined;
     std::uint32_t m_defined_count { 0 };
+    std::uint8_t m_last_byte[last_code + 1] {}; // of each string code defined
     std::uint32_t m_string { 0 };
     std::size_t m_i { 0 }; // the next input byte
     std::size_t m_longest { 1 }; // the longest string in the dictionary

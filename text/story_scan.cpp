@@ -23,16 +23,26 @@ void StoryScan::add_word(std::string_view word, Need need)
 
 std::uint8_t *StoryScan::room()
 {
+    // Room for the longest carry in front of the room, the room itself, and
+    // the slack that lets the room begin on a boundary. The buffer is not
+    // cleared: only bytes that were read into it are ever looked at, and a
+    // short text touches few of its pages.
     const std::size_t carry = m_longest > 0 ? m_longest - 1 : 0;
-    if (m_buffer.size() < carry + piece_size)
-        m_buffer.resize(carry + piece_size);
-    return m_buffer.data() + m_keep;
+    const std::size_t front = (carry + room_alignment - 1) / room_alignment * room_alignment;
+    const std::size_t size = front + piece_size + room_alignment;
+    if (m_buffer_size < size) {
+        m_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+        m_buffer_size = size;
+        const auto base = reinterpret_cast<std::uintptr_t>(m_buffer.get());
+        m_front = (room_alignment - base % room_alignment) % room_alignment + front;
+    }
+    return m_buffer.get() + m_front;
 }
 
 void StoryScan::take(std::size_t size)
 {
     const std::size_t total = m_keep + size;
-    const std::uint8_t *const text = m_buffer.data();
+    const std::uint8_t *const text = m_buffer.get() + m_front - m_keep;
     for (Word &word : m_words) {
         if (word.done)
             continue;
@@ -57,7 +67,7 @@ void StoryScan::take(std::size_t size)
     }
     // Carry the bytes a match across the boundary could begin with.
     const std::size_t carry = std::min(total, m_longest > 0 ? m_longest - 1 : 0);
-    std::memmove(m_buffer.data(), text + total - carry, carry);
+    std::memmove(m_buffer.get() + m_front - carry, text + total - carry, carry);
     m_keep = carry;
 }
 

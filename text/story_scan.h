@@ -6,7 +6,10 @@
 // lookup from the counts.
 //
 // The caller reads straight into the scan's buffer (room, then take), so a
-// byte is copied once, by the read itself. Each piece is searched with the
+// byte is copied once, by the read itself. The room begins on a 64-byte
+// boundary: the kernel copies a file's pages into a buffer that is not
+// aligned so several times more slowly that the copy outweighs the search.
+// The carried bytes are therefore placed just in front of the room. Each piece is searched with the
 // last (longest word - 1) bytes of the one before in front of it; a word
 // only counts the matches that end in the new bytes, so none is counted
 // twice and none that spans two pieces is missed.
@@ -18,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,8 +61,12 @@ private:
     };
 
     std::vector<Word> m_words;
-    std::vector<std::uint8_t> m_buffer;
-    std::size_t m_keep { 0 }; // bytes carried from the previous piece
+    static constexpr std::size_t room_alignment = 64;
+
+    std::unique_ptr<std::uint8_t[]> m_buffer;
+    std::size_t m_buffer_size { 0 };
+    std::size_t m_front { 0 }; // offset of the room in m_buffer, aligned
+    std::size_t m_keep { 0 }; // bytes carried from the previous piece, just before the room
     std::size_t m_longest { 0 };
 };
 

@@ -237,22 +237,28 @@ TEST(Compression, CodeStreamMatchesTheStepByStepCoder)
 }
 
 // Once the table is full the coder parses each piece of the input twice at
-// once and joins the two parses where they meet. Text that fills the table
-// and goes on, text broken by noise (parses that meet at once), text that
-// ends inside a piece, and inputs that run out of budget only after the
-// table is full must all come out as the step-by-step coder's.
+// once and joins the two parses where they meet, and gives up early when the
+// pairs of bytes inside the table's strings show that the rest cannot fit.
+// Text that fills the table and goes on, text broken by noise (parses that
+// meet at once), text that ends inside a piece, inputs that run out of
+// budget only after the table is full, and noise repeated (a table of noise
+// whose strings the rest then uses, so that it fits or only just does not)
+// must all come out as the step-by-step coder's.
 TEST(Compression, FullTableParsesMatchTheStepByStepCoder)
 {
     struct Case {
         std::size_t text;
         std::size_t noise;
         std::size_t tail;
+        std::size_t repeats;
     };
-    for (const Case &c : { Case { 120000, 0, 0 }, Case { 40000, 5000, 61234 }, Case { 25000, 1, 8193 }, Case { 30000, 300000, 0 },
-             Case { 30000, 40000, 0 }, Case { 20000, 4097, 3 } }) {
+    for (const Case &c : { Case { 120000, 0, 0, 1 }, Case { 40000, 5000, 61234, 1 }, Case { 25000, 1, 8193, 1 },
+             Case { 30000, 300000, 0, 1 }, Case { 30000, 40000, 0, 1 }, Case { 20000, 4097, 3, 1 }, Case { 0, 6000, 0, 40 },
+             Case { 0, 9000, 0, 30 }, Case { 0, 12000, 0, 25 }, Case { 0, 4600, 70000, 20 } }) {
         Bytes data = text_like(c.text, 11);
         const Bytes noise = random_bytes(c.noise, 12);
-        data.insert(data.end(), noise.begin(), noise.end());
+        for (std::size_t r = 0; r < c.repeats; ++r)
+            data.insert(data.end(), noise.begin(), noise.end());
         const Bytes tail = text_like(c.tail, 13);
         data.insert(data.end(), tail.begin(), tail.end());
         SCOPED_TRACE(data.size());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
@@ -80,20 +81,28 @@ TEST(StoryScan, PresenceWordsSettleWhenFoundAndCountedWordsNever)
 
 TEST(StoryScan, FullPiecesOfAFileSizedTextCountLikeTheWholeStory)
 {
-    // A text of several full pieces, with the word placed across each boundary.
+    // A text of several full pieces, with a word placed across the first
+    // and the third boundary, and a word longer than the room's alignment
+    // across the second.
     std::string text(3 * StoryScan::piece_size + 5, '.');
-    for (std::size_t k = 1; k <= 3; ++k)
+    for (std::size_t k : { 1, 3 })
         std::memcpy(&text[k * StoryScan::piece_size - 3], "Storm", 5);
     std::memcpy(&text[10], "storm", 5);
+    const std::string long_word = "<" + std::string(98, '-') + ">";
+    std::memcpy(&text[2 * StoryScan::piece_size - 60], long_word.data(), long_word.size());
     StoryScan scan;
     scan.add_word("storm", StoryScan::Need::count);
+    scan.add_word(long_word, StoryScan::Need::count);
     for (std::size_t at = 0; at < text.size();) {
         std::size_t n = std::min(scan.room_size(), text.size() - at);
+        // The room stays on a 64-byte boundary, where reads into it are fast.
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(scan.room()) % 64, 0U);
         std::memcpy(scan.room(), text.data() + at, n);
         scan.take(n);
         at += n;
     }
-    EXPECT_EQ(scan.count("storm"), 4);
+    EXPECT_EQ(scan.count("storm"), 3);
+    EXPECT_EQ(scan.count(long_word), 1);
 }
 
 } // namespace
