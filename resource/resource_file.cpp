@@ -233,8 +233,29 @@ void TRESOURCEFILE::take_os_lock()
     if (!m_os_lock)
         return;
     const auto mode = m_access == koz::ContainerAccess::read_only ? koz::FileLock::Mode::shared : koz::FileLock::Mode::exclusive;
-    m_os_locked = m_os_lock->lock(mode, koz::lock_wait_limit_milliseconds());
+    m_os_locked = lock_named_file(mode);
     m_os_lock_failed = !m_os_locked;
+}
+
+// Another program may have put a new file in the container's place since it
+// was opened (a copy renamed over it): the lock of the old file would not
+// keep out the programs that open the new one. So once the lock is had, the
+// name is looked at again, and the lock moves to the file that has it (while
+// no other hold of this process is on the old lock); the next look at the
+// map then opens that file.
+bool TRESOURCEFILE::lock_named_file(koz::FileLock::Mode mode)
+{
+    for (int tries = 0;; ++tries) {
+        if (!m_os_lock->lock(mode, koz::lock_wait_limit_milliseconds()))
+            return false;
+        if (tries == 8 || m_os_lock->depth() > 1 || m_host_path.empty() || m_os_lock->names(m_host_path.c_str()))
+            return true;
+        std::shared_ptr<koz::FileLock> current = koz::FileLock::for_file(m_host_path.c_str());
+        if (!current)
+            return true; // no file has the name now: the old one is kept
+        m_os_lock->unlock();
+        m_os_lock = std::move(current);
+    }
 }
 
 void TRESOURCEFILE::release_os_lock()

@@ -284,6 +284,7 @@ private:
     };
     bool writable() const;
     void take_os_lock();
+    bool lock_named_file(koz::FileLock::Mode mode);
     void release_os_lock();
     void end_operation();
     koz::FileHandle held_handle();
