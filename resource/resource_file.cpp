@@ -228,8 +228,29 @@ void TRESOURCEFILE::take_os_lock()
     if (!m_os_lock)
         return;
     const auto mode = m_access == koz::ContainerAccess::read_only ? koz::FileLock::Mode::shared : koz::FileLock::Mode::exclusive;
-    m_os_locked = m_os_lock->lock(mode, koz::lock_wait_limit_milliseconds());
+    m_os_locked = lock_named_file(mode);
     m_os_lock_failed = !m_os_locked;
+}
+
+// Another program may have put a new file in the container's place since it
+// was opened (a copy renamed over it): the lock of the old file would not
+// keep out the programs that open the new one. So once the lock is had, the
+// name is looked at again, and the lock moves to the file that has it (while
+// no other hold of this process is on the old lock); the next look at the
+// map then opens that file.
+bool TRESOURCEFILE::lock_named_file(koz::FileLock::Mode mode)
+{
+    for (int tries = 0;; ++tries) {
+        if (!m_os_lock->lock(mode, koz::lock_wait_limit_milliseconds()))
+            return false;
+        if (tries == 8 || m_os_lock->depth() > 1 || m_host_path.empty() || m_os_lock->names(m_host_path.c_str()))
+            return true;
+        std::shared_ptr<koz::FileLock> current = koz::FileLock::for_file(m_host_path.c_str());
+        if (!current)
+            return true; // no file has the name now: the old one is kept
+        m_os_lock->unlock();
+        m_os_lock = std::move(current);
+    }
 }
 
 void TRESOURCEFILE::release_os_lock()
@@ -237,6 +258,26 @@ void TRESOURCEFILE::release_os_lock()
     if (m_os_locked)
         m_os_lock->unlock();
     m_os_locked = false;
+}
+
+void TRESOURCEFILE::end_operation()
+{
+    if (m_signature_due && m_file != nullptr) {
+        m_signature = koz::file_signature(m_host_path.c_str());
+        m_map_time = static_cast<std::int32_t>(m_signature.modify_ns / 1000000000);
+    }
+    m_signature_due = false;
+    m_known_length = -1;
+    end_io();
+    release_os_lock();
+}
+
+koz::FileHandle TRESOURCEFILE::held_handle()
+{
+    if (m_file == nullptr)
+        return koz::no_file;
+    begin_io();
+    return m_file->secured_handle();
 }
 
 void TRESOURCEFILE::begin_io()
@@ -272,9 +313,25 @@ bool TRESOURCEFILE::read_at(std::uint64_t offset, void *buffer, std::uint64_t co
 {
     if (count == 0)
         return true;
-    if (m_file == nullptr || count > 0x7FFFFFFF || !seek(offset))
+    if (m_file == nullptr || count > 0x7FFFFFFF)
         return false;
-    return m_file->READ(static_cast<char *>(buffer), static_cast<long>(count)) != 0;
+    const koz::FileHandle handle = held_handle();
+    if (handle == koz::no_file) {
+        if (!seek(offset))
+            return false;
+        return m_file->READ(static_cast<char *>(buffer), static_cast<long>(count)) != 0;
+    }
+    // As the file object reads: nothing at or past the end of the file;
+    // what lies past it reads as zeros.
+    const std::uint64_t at = offset + static_cast<std::uint32_t>(m_base);
+    if (at + count > 0x7FFFFFFF)
+        return false;
+    const std::int64_t got = koz::read_at(handle, static_cast<std::int64_t>(at), buffer, static_cast<std::size_t>(count));
+    if (got <= 0)
+        return false;
+    if (static_cast<std::uint64_t>(got) < count)
+        std::memset(static_cast<char *>(buffer) + got, 0, static_cast<std::size_t>(count - static_cast<std::uint64_t>(got)));
+    return true;
 }
 
 bool TRESOURCEFILE::write_at(std::uint64_t offset, const void *buffer, std::uint64_t count)
@@ -289,20 +346,35 @@ bool TRESOURCEFILE::write_at(std::uint64_t offset, const void *buffer, std::uint
             m_write_error = EOVERFLOW;
         return false;
     }
-    if (!seek(offset))
+    const koz::FileHandle handle = held_handle();
+    const std::uint64_t at = offset + static_cast<std::uint32_t>(m_base);
+    if (handle == koz::no_file) {
+        if (!seek(offset))
+            return false;
+    } else if (m_file->GETACCESS() == FILEREADONLY || at > file_length() + static_cast<std::uint32_t>(m_base)) {
+        // Nothing is written past the end of the file.
         return false;
+    }
+    auto put = [&](std::uint64_t length) {
+        if (handle == koz::no_file)
+            return m_file->WRITE(static_cast<const char *>(buffer), static_cast<long>(length)) != 0;
+        return koz::write_at(handle, static_cast<std::int64_t>(at), buffer, static_cast<std::size_t>(length));
+    };
     if (writes_until_kill > 0 && --writes_until_kill == 0) {
         // A killed program's write reaches the file whole or cut at a page
         // boundary: the part before the first boundary it crosses lands.
-        const std::uint64_t at = offset + static_cast<std::uint32_t>(m_base);
         const std::uint64_t boundary = (at / 4096 + 1) * 4096;
         if (at + count > boundary)
-            m_file->WRITE(static_cast<const char *>(buffer), static_cast<long>(boundary - at));
+            put(boundary - at);
         koz::kill_this_process();
     }
     errno = 0;
-    if (m_file->WRITE(static_cast<const char *>(buffer), static_cast<long>(count)) != 0)
+    if (put(count)) {
+        if (m_known_length >= 0)
+            m_known_length = std::max<std::int64_t>(m_known_length, static_cast<std::int64_t>(at + count));
         return true;
+    }
+    m_known_length = -1;
     if (m_write_error == 0)
         m_write_error = errno != 0 ? errno : EIO;
     return false;
@@ -365,19 +437,53 @@ std::uint64_t TRESOURCEFILE::file_length()
 {
     if (m_file == nullptr)
         return 0;
-    begin_io();
-    const long length = m_file->GETFILELENGTH();
+    std::int64_t length = m_known_length;
+    if (length < 0) {
+        const koz::FileHandle handle = held_handle();
+        std::int64_t size = 0;
+        std::int64_t modified = 0;
+        if (handle == koz::no_file)
+            length = m_file->GETFILELENGTH();
+        else
+            length = koz::file_status(handle, size, modified) ? std::min<std::int64_t>(size, 0x7FFFFFFF) : 0;
+        // Known from now on while the operation holds the lock; on a shared
+        // drive another machine may write, so the file is asked each time.
+        if (m_operation_depth > 0 && !m_on_network && handle != koz::no_file)
+            m_known_length = length;
+    }
     return length > m_base ? static_cast<std::uint64_t>(length - m_base) : 0;
 }
 
 bool TRESOURCEFILE::set_file_length(std::uint64_t length)
 {
-    begin_io();
-    return length <= 0x7FFFFFFF && m_file->SETFILELENGTH(static_cast<long>(length)) != 0;
+    if (length > 0x7FFFFFFF)
+        return false;
+    const koz::FileHandle handle = held_handle();
+    m_known_length = -1;
+    if (handle == koz::no_file)
+        return m_file->SETFILELENGTH(static_cast<long>(length)) != 0;
+    if (m_file->GETACCESS() == FILEREADONLY || !koz::set_file_size(handle, static_cast<std::int64_t>(length)))
+        return false;
+    if (m_operation_depth > 0 && !m_on_network)
+        m_known_length = static_cast<std::int64_t>(length);
+    return true;
+}
+
+void TRESOURCEFILE::set_file_time(std::int32_t time)
+{
+    const koz::FileHandle handle = held_handle();
+    if (handle == koz::no_file)
+        m_file->SETFILEDATE(time);
+    else
+        koz::set_file_modified(handle, time);
 }
 
 void TRESOURCEFILE::remember_signature()
 {
+    if (m_operation_depth > 0) {
+        m_signature_due = true;
+        return;
+    }
     m_signature = koz::file_signature(m_host_path.c_str());
     m_map_time = static_cast<std::int32_t>(m_signature.modify_ns / 1000000000);
 }
@@ -550,7 +656,16 @@ void TRESOURCEFILE::CHECKRESOURCEMAP()
 {
     if (m_file == nullptr)
         return;
+    // A nested operation trusts the check of the one around it, which holds
+    // the lock and whose own writes are not yet in the signature.
+    if (m_operation_depth > 1) {
+        if (!m_quick_map_built)
+            BUILDQUICKRESOURCEMAP();
+        return;
+    }
     const koz::FileSignature now_seen = koz::file_signature(m_host_path.c_str());
+    if (m_operation_depth > 0 && !m_on_network && now_seen.size >= 0 && m_file->secured_handle() != koz::no_file)
+        m_known_length = std::min<std::int64_t>(now_seen.size, 0x7FFFFFFF);
     if (now_seen != m_signature) {
         if (m_held_open && now_seen.inode != m_signature.inode) {
             // Another file has taken the name: open that one.
@@ -660,10 +775,8 @@ void TRESOURCEFILE::UPDATEHEADERANDRESOURCEMAP(TBOOLEAN touch)
         m_header.modification_time = time;
     m_header.container_length = static_cast<std::int32_t>(file_length());
     write_header();
-    if (touch) {
-        begin_io();
-        m_file->SETFILEDATE(time);
-    }
+    if (touch)
+        set_file_time(time);
     remember_signature();
 }
 
@@ -691,8 +804,7 @@ TBOOLEAN TRESOURCEFILE::SETRESOURCEFILEHEADER(TRESOURCEFILEHEADER *header)
     header->modification_time = now();
     m_header = *header;
     write_header();
-    begin_io();
-    m_file->SETFILEDATE(now());
+    set_file_time(now());
     remember_signature();
     return 1;
 }

@@ -23,7 +23,11 @@
 //   precision, the modification time and the size), which every write
 //   changes, rather than the time stamp in whole seconds, which two changes
 //   within one second leave equal. Time stamps in the interface and on disk
-//   stay in seconds.
+//   stay in seconds. The signature is checked once at the start of each
+//   operation (nested ones trust it) and taken once at its end; in between
+//   the operation holds the lock and reads and writes the file it holds
+//   open with positioned calls, knowing its length, so that a read is one
+//   read call and a change one write call per step.
 // * Lookups. The lookup list keeps its behaviour (an entry used while not
 //   among the last 20 moves to the end, so that recently used resources are
 //   found first), and an index from (type, id) to the entry's latest place
@@ -249,10 +253,8 @@ private:
         }
         ~Operation()
         {
-            if (--m_file.m_operation_depth == 0) {
-                m_file.end_io();
-                m_file.release_os_lock();
-            }
+            if (--m_file.m_operation_depth == 0)
+                m_file.end_operation();
         }
         Operation(const Operation &) = delete;
         Operation &operator=(const Operation &) = delete;
@@ -278,7 +280,10 @@ private:
     };
     bool writable() const;
     void take_os_lock();
+    bool lock_named_file(koz::FileLock::Mode mode);
     void release_os_lock();
+    void end_operation();
+    koz::FileHandle held_handle();
     void begin_io();
     void end_io();
     bool seek(std::uint64_t offset);
@@ -294,6 +299,7 @@ private:
     bool write_header();
     std::uint64_t file_length();
     bool set_file_length(std::uint64_t length);
+    void set_file_time(std::int32_t time);
     void remember_signature();
     void close_container();
     std::uint64_t end_of_data() const;
@@ -345,6 +351,14 @@ private:
     std::unordered_map<Key, std::size_t, KeyHash> m_lookup_index; // key -> place in the lookup list
     bool m_quick_map_built { false };
     koz::FileSignature m_signature;
+    // The signature is taken once at the end of the operation under way,
+    // after its last write, rather than after every step.
+    bool m_signature_due { false };
+    // The file's length during the operation under way (which holds the
+    // lock, so that no other program on this machine changes it): taken
+    // from the signature check and kept up to date by our own writes; -1
+    // when not known.
+    std::int64_t m_known_length { -1 };
     TCOMPRESSION m_compression;
     std::string m_host_path; // of the container file, for its change signature
     int m_operation_depth { 0 }; // public operations under way (they nest)

@@ -111,7 +111,7 @@ void TRESOURCEFILE::SECURE()
     // Beside the lock file of shared drives, on every drive: the operating
     // system's lock, held until the matching UNSECURE.
     if (!m_lock_failed && m_os_lock) {
-        if (m_os_lock->lock(koz::FileLock::Mode::exclusive, wait_limit_ms))
+        if (lock_named_file(koz::FileLock::Mode::exclusive))
             ++m_secure_depth;
         else
             m_lock_failed = true;

@@ -99,6 +99,12 @@ public:
     // The longest file name kept, terminator excluded.
     static constexpr int max_name = 31;
 
+    // Our own: the open handle while the file is secured (no_file
+    // otherwise), for callers that do their own positioned reads and writes
+    // on a file they hold; the length and time this object knows are then
+    // brought up to date by its next call.
+    koz::FileHandle secured_handle() const { return m_secured ? m_handle : koz::no_file; }
+
 private:
     TBOOLEAN OPEN();
     TBOOLEAN CLOSE();

@@ -451,12 +451,12 @@ void TFOLDERLISTBOX::SETFOLDERSELECTION(long id)
         if (owner)
             owner->RESTORECURSOR();
     }
+    // Each line is split where the list keeps it (its text is at most 255
+    // characters and ends in a zero), without a copy.
     short count = GETITEMCOUNT();
-    char line[koz::list_part_size];
     for (short i = 0; i < count; ++i) {
-        GETITEM(line, i);
         long at = 0;
-        SPLITENTRY(line, nullptr, nullptr, &at);
+        SPLITENTRY(item_text(i).c_str(), nullptr, nullptr, &at);
         if (at == id) {
             SETSELECTION(i);
             return;

@@ -42,9 +42,7 @@ void split_list_line(const char *line, char *first, char *name, long *number)
     // every line of a list when one is looked for, so nothing is copied
     // that is not asked for.
     const char *text = line ? line : "";
-    std::size_t size = 0;
-    while (size < list_line_limit && text[size])
-        ++size;
+    std::size_t size = strnlen(text, list_line_limit);
     const char *comma = static_cast<const char *>(std::memchr(text, ',', size));
     if (!comma) {
         put(first, text, size);
@@ -57,12 +55,7 @@ void split_list_line(const char *line, char *first, char *name, long *number)
     const char *rest = comma + 1;
     std::size_t rest_size = size - static_cast<std::size_t>(rest - text);
     // The last comma of the rest, from its second character on.
-    const char *last = nullptr;
-    for (std::size_t i = rest_size; i > 1; --i)
-        if (rest[i - 1] == ',') {
-            last = rest + i - 1;
-            break;
-        }
+    const char *last = rest_size > 1 ? static_cast<const char *>(memrchr(rest + 1, ',', rest_size - 1)) : nullptr;
     if (last) {
         put(name, rest, static_cast<std::size_t>(last - rest));
         if (number)

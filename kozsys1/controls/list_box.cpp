@@ -284,7 +284,8 @@ short TLISTBOX::ADDITEM(const char *text, short at)
     short count = GETITEMCOUNT();
     if (at < 0 || at > count)
         at = count;
-    m_items.insert(m_items.begin() + at, make_item(text));
+    Item &added = at == count ? m_items.emplace_back() : *m_items.emplace(m_items.begin() + at);
+    set_text(added.text, text);
     if (m_caret >= at)
         ++m_caret;
     if (m_anchor >= at)
@@ -302,18 +303,16 @@ short TLISTBOX::ADDITEM(const char *text, short at)
     return at;
 }
 
-TLISTBOX::Item TLISTBOX::make_item(const char *text)
+void TLISTBOX::set_text(std::string &out, const char *text)
 {
     // The same cut as every control text, into a string kept from the
     // lines a held reset let go when there is one (no allocation then).
     std::size_t n = text ? strnlen(text, koz::control_text_limit) : 0;
-    Item item;
     if (!m_spare.empty()) {
-        item.text = std::move(m_spare.back().text);
+        out = std::move(m_spare.back().text);
         m_spare.pop_back();
     }
-    item.text.assign(text ? text : "", n);
-    return item;
+    out.assign(text ? text : "", n);
 }
 
 void TLISTBOX::ENABLEUPDATE()
@@ -323,10 +322,9 @@ void TLISTBOX::ENABLEUPDATE()
         return;
     if (m_bar_stale)
         update_bar();
-    // Lines a held reset let go and the rebuild did not take back.
+    // Lines a held reset let go whose strings the rebuild did not take
+    // back (the room for them is kept, as the lines' own is).
     m_spare.clear();
-    if (m_spare.capacity() > 2 * m_items.size() + 64)
-        std::vector<Item>().swap(m_spare);
 }
 
 TBOOLEAN TLISTBOX::REMOVEITEM(const char *text, short line)
@@ -364,7 +362,6 @@ void TLISTBOX::RESETLISTBOX()
             m_spare.swap(m_items);
         else
             std::move(m_items.begin(), m_items.end(), std::back_inserter(m_spare));
-        m_items.reserve(m_spare.size());
     }
     m_items.clear();
     m_top = 0;

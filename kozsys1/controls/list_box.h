@@ -156,7 +156,7 @@ private:
         TLISTBOX &m_list;
     };
 
-    Item make_item(const char *text);
+    void set_text(std::string &out, const char *text);
     int text_width() const;
     // A point of the owner's client area in the list's.
     TPOINT owner_to_list(const TPOINT &point);

@@ -282,6 +282,13 @@ bool FileLock::lock(Mode mode, std::uint32_t limit_ms)
     return true;
 }
 
+bool FileLock::names(const char *native_path) const
+{
+    struct stat info { };
+    return native_path != nullptr && stat(native_path, &info) == 0 && static_cast<std::uint64_t>(info.st_dev) == m_device
+        && static_cast<std::uint64_t>(info.st_ino) == m_inode;
+}
+
 void FileLock::unlock()
 {
     if (m_depth > 0 && --m_depth == 0)

@@ -96,6 +96,11 @@ public:
     // asked for.
     bool lock(Mode mode, std::uint32_t limit_ms);
     void unlock();
+    // How many holds of this process are on the lock now.
+    int depth() const { return m_depth; }
+    // True when native_path names the file this lock is of; false when
+    // another file has taken that name (or none has it).
+    bool names(const char *native_path) const;
 
 private:
     FileLock(int fd, std::uint64_t device, std::uint64_t inode);

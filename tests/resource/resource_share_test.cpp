@@ -99,6 +99,46 @@ TEST_F(Sharing, SecureKeepsOtherProgramsWaiting)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other program waited for the lock, then took it";
 }
 
+// Another program puts a new file in the container's place (a copy renamed
+// over it, as a restore or an editor's save does). A program that opened
+// the old file locks the new one from then on: programs that open the new
+// file wait for it, and its changes go into the file that has the name.
+TEST_F(Sharing, AContainerReplacedByAnotherFileIsLockedUnderItsName)
+{
+    // The other program starts first, so that it holds none of this one's
+    // locks, and opens the container when told to.
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(go[1]);
+        char byte = 0;
+        if (read(go[0], &byte, 1) != 1)
+            _exit(2);
+        koz::set_lock_wait_limit_milliseconds(300);
+        auto other = open();
+        const bool kept_out = other->state() == koz::ContainerState::lock_failed;
+        _exit(kept_out ? 0 : 1);
+    }
+    close(go[0]);
+    auto file = open();
+    ASSERT_TRUE(add(*file, "DATA", 1, "old"));
+    std::filesystem::copy_file(host("DATA.RES"), host("NEW.RES"));
+    std::filesystem::rename(host("NEW.RES"), host("DATA.RES"));
+    file->SECURE();
+    ASSERT_TRUE(add(*file, "DATA", 2, "under the lock"));
+    ASSERT_EQ(write(go[1], "x", 1), 1);
+    close(go[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a program opening the new file waits for the lock held on it";
+    file->UNSECURE();
+    auto other = open();
+    EXPECT_EQ(get(*other, "DATA", 2), "under the lock");
+    EXPECT_EQ(get(*other, "DATA", 1), "old");
+}
+
 TEST_F(Sharing, AForeignLockMakesTheTakerWait)
 {
     network_drive();
