@@ -302,12 +302,121 @@ void TTRACKINGRECT::draw_band() const
 
 // The drag.
 
+namespace {
+
+// Which coordinate a snap moves: x snaps to vertical guidelines, y to
+// horizontal ones.
+enum class Axis { x, y };
+
+bool guides(const TTRACKINGGUIDELINE &g, Axis axis) { return (g.type != GUIDELINEHORIZONTAL) == (axis == Axis::x); }
+
+// Where the near edge of a moved outline of the size given lands on one
+// axis. The grid first: the far edge, else the near one; then the
+// guidelines, each measured from the unsnapped place, a later one winning
+// over an earlier one. True when anything snapped.
+bool snap_moved_edge(long &near, long size, Axis axis, const TTRACKINGGUIDELINE *guidelines, long origin, long grid, long reach)
+{
+    const long free = near;
+    bool snapped = false;
+    long edge = near + size;
+    if (snap_to_grid(edge, origin, grid, reach)) {
+        near = edge - size;
+        snapped = true;
+    } else if (snap_to_grid(near, origin, grid, reach)) {
+        snapped = true;
+    }
+    for (const TTRACKINGGUIDELINE *g = guidelines; g; g = g->next) {
+        if (!guides(*g, axis))
+            continue;
+        if (within(free + size, g->position, g->reach)) {
+            near = g->position - size;
+            snapped = true;
+        } else if (within(free, g->position, g->reach)) {
+            near = g->position;
+            snapped = true;
+        }
+    }
+    return snapped;
+}
+
+// A resizing point on one axis: the grid, then each guideline in turn
+// from the place the ones before left it.
+void snap_resize_point(long &c, Axis axis, const TTRACKINGGUIDELINE *guidelines, long origin, long grid, long reach)
+{
+    snap_to_grid(c, origin, grid, reach);
+    for (const TTRACKINGGUIDELINE *g = guidelines; g; g = g->next)
+        if (guides(*g, axis) && within(c, g->position, g->reach))
+            c = g->position;
+}
+
+} // namespace
+
+TTRACKINGRECT *TTRACKINGRECT::press_on_selected(const TPOINT &point, bool shift)
+{
+    for (TTRACKINGRECT *r = this; r; r = r->next) {
+        if (!r->m_selected)
+            continue;
+        TPOINT corner[4];
+        corners_of(r->m_rect, corner);
+        // Tried bottom-right, bottom-left, top-right, top-left; the anchor
+        // is the opposite corner.
+        static constexpr int order[4] = { 3, 2, 1, 0 };
+        static constexpr DragMode modes[4] = { drag_bottom_right, drag_bottom_left, drag_top_right, drag_top_left };
+        for (int i = 0; i < 4; ++i) {
+            if (on_handle(corner[order[i]], point)) {
+                m_drag_mode = modes[i];
+                m_anchor = corner[3 - order[i]];
+                return r;
+            }
+        }
+        if (r->m_rect.POINTIN(point)) {
+            if (!shift)
+                m_drag_mode = drag_move;
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+bool TTRACKINGRECT::press_elsewhere(const TPOINT &point, TTRACKINGGUIDELINE *guidelines, bool shift)
+{
+    TTRACKINGRECT *hit = nullptr;
+    for (TTRACKINGRECT *r = this; r && !hit; r = r->next)
+        if (r->m_rect.POINTIN(point))
+            hit = r;
+    if (hit && hit->m_selected) {
+        if (shift) {
+            hit->SELECT(0);
+            return false;
+        }
+        m_drag_mode = drag_move;
+        return true;
+    }
+    if (hit) {
+        // A click selects; a drag starts only with the next press.
+        if (!shift)
+            SELECTALL(0);
+        hit->SELECT(1);
+        return false;
+    }
+    for (TTRACKINGGUIDELINE *g = guidelines; g; g = g->next) {
+        bool vertical = g->type != GUIDELINEHORIZONTAL;
+        if (within(vertical ? point.x : point.y, g->position, g->reach))
+            return false;
+    }
+    if (!shift)
+        SELECTALL(0);
+    draw_band();
+    m_controller = std::make_unique<TMOUSECONTROLLER>(m_window, 1);
+    return false;
+}
+
 // NOLINTNEXTLINE(performance-unnecessary-value-param): the interface passes points by value
 void TTRACKINGRECT::BUTTONDOWN(TPOINT point, TTRACKINGGUIDELINE *guidelines)
 {
     m_anchor = point;
     m_last = point;
-    m_drag_mode = 0;
+    m_drag_mode = drag_none;
     m_target = nullptr;
     bool shift = shift_held();
     for (TTRACKINGRECT *r = this; r; r = r->next) {
@@ -317,62 +426,11 @@ void TTRACKINGRECT::BUTTONDOWN(TPOINT point, TTRACKINGGUIDELINE *guidelines)
     }
 
     // A handle of a selected rectangle, or the inside of one.
-    TTRACKINGRECT *handled = nullptr;
-    for (TTRACKINGRECT *r = this; r && !handled; r = r->next) {
-        if (!r->m_selected)
-            continue;
-        TPOINT corner[4];
-        corners_of(r->m_rect, corner);
-        // Tried bottom-right (mode 2), bottom-left (3), top-right (4), top-left (5);
-        // the anchor is the opposite corner.
-        static constexpr int order[4] = { 3, 2, 1, 0 };
-        for (int i = 0; i < 4; ++i) {
-            if (on_handle(corner[order[i]], point)) {
-                m_drag_mode = 2 + i;
-                m_anchor = corner[3 - order[i]];
-                handled = r;
-                break;
-            }
-        }
-        if (!handled && r->m_rect.POINTIN(point)) {
-            if (!shift)
-                m_drag_mode = 1;
-            break;
-        }
-    }
+    TTRACKINGRECT *handled = press_on_selected(point, shift);
+    if (m_drag_mode == drag_none && !press_elsewhere(point, guidelines, shift))
+        return;
 
-    if (m_drag_mode == 0) {
-        TTRACKINGRECT *hit = nullptr;
-        for (TTRACKINGRECT *r = this; r && !hit; r = r->next)
-            if (r->m_rect.POINTIN(point))
-                hit = r;
-        if (hit && hit->m_selected) {
-            if (shift) {
-                hit->SELECT(0);
-                return;
-            }
-            m_drag_mode = 1;
-        } else if (hit) {
-            // A click selects; a drag starts only with the next press.
-            if (!shift)
-                SELECTALL(0);
-            hit->SELECT(1);
-            return;
-        } else {
-            for (TTRACKINGGUIDELINE *g = guidelines; g; g = g->next) {
-                bool vertical = g->type != GUIDELINEHORIZONTAL;
-                if (within(vertical ? point.x : point.y, g->position, g->reach))
-                    return;
-            }
-            if (!shift)
-                SELECTALL(0);
-            draw_band();
-            m_controller = std::make_unique<TMOUSECONTROLLER>(m_window, 1);
-            return;
-        }
-    }
-
-    if (m_drag_mode == 1) {
+    if (m_drag_mode == drag_move) {
         for (TTRACKINGRECT *r = this; r; r = r->next)
             if (r->active())
                 r->draw_dotted(r->m_outline);
@@ -388,89 +446,46 @@ void TTRACKINGRECT::BUTTONDOWN(TPOINT point, TTRACKINGGUIDELINE *guidelines)
     }
 }
 
+void TTRACKINGRECT::follow_move(const TPOINT &point, const TTRACKINGGUIDELINE *guidelines, const TPOINT &origin, long grid, long reach)
+{
+    TRECTANGLE &o = m_outline;
+    draw_dotted(o);
+    long left = long { point.x } - m_grab.x;
+    long top = long { point.y } - m_grab.y;
+    const bool snapped_y = snap_moved_edge(top, o.height, Axis::y, guidelines, origin.y, grid, reach);
+    const bool snapped_x = snap_moved_edge(left, o.width, Axis::x, guidelines, origin.x, grid, reach);
+    o.left = static_cast<std::int32_t>(left);
+    o.top = static_cast<std::int32_t>(top);
+    if (!snapped_x)
+        m_last.x = point.x;
+    if (!snapped_y)
+        m_last.y = point.y;
+    draw_dotted(o);
+}
+
 // NOLINTNEXTLINE(performance-unnecessary-value-param): the interface passes points by value
 void TTRACKINGRECT::MOVETO(TPOINT point, TTRACKINGGUIDELINE *guidelines, TPOINT origin, long grid, long reach)
 {
     if (!m_controller)
         return;
-    if (m_drag_mode == 0) {
+    if (m_drag_mode == drag_none) {
         draw_band();
         m_last = point;
         draw_band();
         return;
     }
-    if (m_drag_mode == 1) {
-        for (TTRACKINGRECT *r = this; r; r = r->next) {
-            if (!r->active())
-                continue;
-            TRECTANGLE &o = r->m_outline;
-            r->draw_dotted(o);
-            long free_left = long { point.x } - r->m_grab.x;
-            long free_top = long { point.y } - r->m_grab.y;
-            long left = free_left;
-            long top = free_top;
-            bool snapped_x = false;
-            bool snapped_y = false;
-            // The grid: the far edge first, else the near one.
-            long edge = top + o.height;
-            if (snap_to_grid(edge, origin.y, grid, reach)) {
-                top = edge - o.height;
-                snapped_y = true;
-            } else if (snap_to_grid(top, origin.y, grid, reach)) {
-                snapped_y = true;
-            }
-            edge = left + o.width;
-            if (snap_to_grid(edge, origin.x, grid, reach)) {
-                left = edge - o.width;
-                snapped_x = true;
-            } else if (snap_to_grid(left, origin.x, grid, reach)) {
-                snapped_x = true;
-            }
-            // Guidelines, each measured from the unsnapped place; a later
-            // one wins over an earlier one.
-            for (TTRACKINGGUIDELINE *g = guidelines; g; g = g->next) {
-                if (g->type != GUIDELINEHORIZONTAL) {
-                    if (within(free_left + o.width, g->position, g->reach)) {
-                        left = g->position - o.width;
-                        snapped_x = true;
-                    } else if (within(free_left, g->position, g->reach)) {
-                        left = g->position;
-                        snapped_x = true;
-                    }
-                } else {
-                    if (within(free_top + o.height, g->position, g->reach)) {
-                        top = g->position - o.height;
-                        snapped_y = true;
-                    } else if (within(free_top, g->position, g->reach)) {
-                        top = g->position;
-                        snapped_y = true;
-                    }
-                }
-            }
-            o.left = static_cast<std::int32_t>(left);
-            o.top = static_cast<std::int32_t>(top);
-            if (!snapped_x)
-                r->m_last.x = point.x;
-            if (!snapped_y)
-                r->m_last.y = point.y;
-            r->draw_dotted(o);
-        }
+    if (m_drag_mode == drag_move) {
+        for (TTRACKINGRECT *r = this; r; r = r->next)
+            if (r->active())
+                r->follow_move(point, guidelines, origin, grid, reach);
         return;
     }
     // Resizing by a handle: the point snaps, then the anchor and the point
     // span the new outline.
     long x = point.x;
     long y = point.y;
-    snap_to_grid(y, origin.y, grid, reach);
-    snap_to_grid(x, origin.x, grid, reach);
-    for (TTRACKINGGUIDELINE *g = guidelines; g; g = g->next) {
-        if (g->type != GUIDELINEHORIZONTAL) {
-            if (within(x, g->position, g->reach))
-                x = g->position;
-        } else if (within(y, g->position, g->reach)) {
-            y = g->position;
-        }
-    }
+    snap_resize_point(y, Axis::y, guidelines, origin.y, grid, reach);
+    snap_resize_point(x, Axis::x, guidelines, origin.x, grid, reach);
     if (m_target && !m_target->m_locked) {
         TRECTANGLE &o = m_target->m_outline;
         m_target->draw_dotted(o);
@@ -485,7 +500,7 @@ void TTRACKINGRECT::BUTTONUP(TPOINT point)
 {
     if (!m_controller)
         return;
-    if (m_drag_mode == 1) {
+    if (m_drag_mode == drag_move) {
         for (TTRACKINGRECT *r = this; r; r = r->next) {
             if (!r->active())
                 continue;
@@ -495,7 +510,7 @@ void TTRACKINGRECT::BUTTONUP(TPOINT point)
                 r->RESIZED(1);
             }
         }
-    } else if (m_drag_mode == 0) {
+    } else if (m_drag_mode == drag_none) {
         draw_band();
         m_last = point;
         if (m_anchor.x > m_last.x)

@@ -82,13 +82,22 @@ public:
     // after a change) and the window it lives in.
     const TRECTANGLE &rectangle() const { return m_rect; }
     TWINDOW *window() const { return m_window; }
-    int drag_mode() const { return m_drag_mode; }
 
     // The following rectangle of the chain; the application links the
     // chain through it, and each rectangle owns its successor.
     TTRACKINGRECT *next { nullptr };
 
 protected:
+    // What a press started: the rubber band (or nothing), a move of the
+    // selection, or a resize by one of the four handles.
+    enum DragMode : std::int32_t {
+        drag_none = 0,
+        drag_move = 1,
+        drag_bottom_right = 2,
+        drag_bottom_left = 3,
+        drag_top_right = 4,
+        drag_top_left = 5,
+    };
     enum class Edge { low, high };
     enum Align { align_lefts, align_hcenters, align_rights, align_tops, align_vcenters, align_bottoms };
     void align_selected(Align how);
@@ -100,9 +109,19 @@ protected:
     // Moves the rectangle to a new place or shape and lets it be repainted.
     void place(const TRECTANGLE &r);
     bool active() const { return m_selected && !m_locked; }
+    // The handle test of a press: the selected rectangles in chain order;
+    // a handle sets the resize mode and the anchor and gives its
+    // rectangle; the inside of one, without Shift, starts a move.
+    TTRACKINGRECT *press_on_selected(const TPOINT &point, bool shift);
+    // A press on no handle: selects or deselects the rectangle hit, or
+    // starts the rubber band (not on a guideline); true when it starts a
+    // move of the selection.
+    bool press_elsewhere(const TPOINT &point, TTRACKINGGUIDELINE *guidelines, bool shift);
+    // Moves this rectangle's outline with the pointer, snapped.
+    void follow_move(const TPOINT &point, const TTRACKINGGUIDELINE *guidelines, const TPOINT &origin, long grid, long reach);
 
     std::unique_ptr<TMOUSECONTROLLER> m_controller;
-    std::int32_t m_drag_mode { 0 };
+    DragMode m_drag_mode { drag_none };
     TRECTANGLE m_outline;
     TTRACKINGRECT *m_target { nullptr };
     TPOINT m_anchor;

@@ -54,32 +54,33 @@ int masked_channel(std::uint32_t value, std::uint32_t mask)
     return static_cast<int>((wide >> (total - 8)) & 0xFF);
 }
 
-bool decode_rle(const std::uint8_t *p, std::size_t n, bool four, Bitmap &out, bool bottom_up)
+// How many bits a run-length palette index takes: four (the high half of
+// a byte first) or eight.
+enum class RleDepth { four, eight };
+
+// Walks run-length coded rows, the first stored row at the bottom: calls
+// paint(row, x, count, index_at) for each run of count pixels from x on a
+// stored row, where index_at(i) is the palette index of its i-th pixel.
+// Stops at the end of the picture, of the data or of the rows; false when
+// the data cuts a delta or an absolute run short.
+template <class Paint> bool walk_rle(const std::uint8_t *p, std::size_t n, RleDepth depth, int rows, Paint paint)
 {
+    const bool four = depth == RleDepth::four;
     int x = 0;
-    int y = 0; // counted from the first stored row
-    int w = out.width();
-    int h = out.height();
-    auto put = [&](int index) {
-        if (x < w && y < h)
-            out.set_index(x, bottom_up ? h - 1 - y : y, index);
-        ++x;
-    };
+    int y = 0;
     std::size_t at = 0;
-    while (at + 1 < n) {
+    while (at + 1 < n && y < rows) {
         int count = p[at];
         int value = p[at + 1];
         at += 2;
         if (count > 0) {
-            for (int i = 0; i < count; ++i)
-                put(four ? ((i & 1) ? (value & 0x0F) : (value >> 4)) : value);
-            continue;
-        }
-        if (value == 0) { // end of line
+            paint(y, x, count, [&](int i) { return four ? ((i & 1) ? (value & 0x0F) : (value >> 4)) : value; });
+            x += count;
+        } else if (value == 0) { // end of line
             x = 0;
             ++y;
         } else if (value == 1) { // end of picture
-            return true;
+            break;
         } else if (value == 2) { // delta
             if (at + 1 >= n)
                 return false;
@@ -90,14 +91,24 @@ bool decode_rle(const std::uint8_t *p, std::size_t n, bool four, Bitmap &out, bo
             std::size_t bytes = four ? (static_cast<std::size_t>(value) + 1) / 2 : static_cast<std::size_t>(value);
             if (at + bytes > n)
                 return false;
-            for (int i = 0; i < value; ++i)
-                put(four ? ((i & 1) ? (p[at + i / 2] & 0x0F) : (p[at + i / 2] >> 4)) : p[at + i]);
+            const std::uint8_t *run = p + at;
+            paint(y, x, value, [&](int i) { return four ? ((i & 1) ? (run[i / 2] & 0x0F) : (run[i / 2] >> 4)) : run[i]; });
+            x += value;
             at += (bytes + 1) & ~std::size_t(1);
         }
-        if (y >= h)
-            return true;
     }
     return true;
+}
+
+bool decode_rle(const std::uint8_t *p, std::size_t n, RleDepth depth, Bitmap &out)
+{
+    const int w = out.width();
+    const int h = out.height();
+    return walk_rle(p, n, depth, h, [&](int row, int x, int count, auto index_at) {
+        for (int i = 0; i < count; ++i)
+            if (x + i < w)
+                out.set_index(x + i, h - 1 - row, index_at(i));
+    });
 }
 
 // A BMP's headers and colour table, checked against the data.
@@ -216,6 +227,7 @@ bool parse_bmp(const std::uint8_t *data, std::size_t size, Parsed &out)
 }
 
 bool is_rle(const Parsed &p) { return p.h.compression == bi_rle8 || p.h.compression == bi_rle4; }
+RleDepth rle_depth(const Parsed &p) { return p.h.compression == bi_rle4 ? RleDepth::four : RleDepth::eight; }
 
 } // namespace
 
@@ -238,7 +250,7 @@ bool read_bmp(const std::uint8_t *data, std::size_t size, Bitmap &out)
         bitmap.set_palette(parsed.palette);
     const std::uint8_t *bits = parsed.bits;
     if (is_rle(parsed)) {
-        if (!decode_rle(bits, parsed.available, h.compression == bi_rle4, bitmap, true))
+        if (!decode_rle(bits, parsed.available, rle_depth(parsed), bitmap))
             return false;
         out = std::move(bitmap);
         return true;
@@ -318,9 +330,6 @@ bool read_bmp_sampled(
     // output rows whose source row it is on, so the work follows the data
     // and the output, never the size the header declares.
     sampled.fill(parsed.palette[0]);
-    bool four = parsed.h.compression == bi_rle4;
-    const std::uint8_t *p = parsed.bits;
-    std::size_t n = parsed.available;
     int w = parsed.width;
     int h = parsed.height;
     auto rows_of = [&](int stored_row, std::size_t &first, std::size_t &last) {
@@ -328,9 +337,10 @@ bool read_bmp_sampled(
         first = static_cast<std::size_t>(std::lower_bound(source_y.begin(), source_y.end(), y) - source_y.begin());
         last = static_cast<std::size_t>(std::upper_bound(source_y.begin(), source_y.end(), y) - source_y.begin());
     };
-    // Paints source columns [x0, x1) of a stored row; index_at gives the
-    // palette index of a source column.
-    auto paint = [&](int stored_row, int x0, int x1, auto index_at) {
+    // Paints count source columns from x0 on a stored row; index_at gives
+    // the palette index of a source column.
+    auto paint = [&](int stored_row, int x0, int count, auto index_at) {
+        int x1 = x0 + count;
         if (stored_row >= h || x0 >= w || x1 <= x0)
             return;
         x1 = std::min(x1, w);
@@ -348,37 +358,8 @@ bool read_bmp_sampled(
                 sampled.row32(static_cast<int>(row))[out_x] = colour;
         }
     };
-    int x = 0;
-    int y = 0; // stored rows, the first at the bottom
-    std::size_t at = 0;
-    while (at + 1 < n && y < h) {
-        int count = p[at];
-        int value = p[at + 1];
-        at += 2;
-        if (count > 0) {
-            paint(y, x, x + count, [&](int i) { return four ? ((i & 1) ? (value & 0x0F) : (value >> 4)) : value; });
-            x += count;
-        } else if (value == 0) { // end of line
-            x = 0;
-            ++y;
-        } else if (value == 1) { // end of picture
-            break;
-        } else if (value == 2) { // delta
-            if (at + 1 >= n)
-                return false;
-            x += p[at];
-            y += p[at + 1];
-            at += 2;
-        } else { // absolute run, padded to 16 bits
-            std::size_t bytes = four ? (static_cast<std::size_t>(value) + 1) / 2 : static_cast<std::size_t>(value);
-            if (at + bytes > n)
-                return false;
-            const std::uint8_t *run = p + at;
-            paint(y, x, x + value, [&](int i) { return four ? ((i & 1) ? (run[i / 2] & 0x0F) : (run[i / 2] >> 4)) : run[i]; });
-            x += value;
-            at += (bytes + 1) & ~std::size_t(1);
-        }
-    }
+    if (!walk_rle(parsed.bits, parsed.available, rle_depth(parsed), h, paint))
+        return false;
     out = std::move(sampled);
     return true;
 }

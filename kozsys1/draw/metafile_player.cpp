@@ -18,6 +18,14 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
+// A rectangle as records give it, by its edges.
+struct Box {
+    int left { 0 };
+    int top { 0 };
+    int right { 0 };
+    int bottom { 0 };
+};
+
 // Reads the parameters of one record; every read past its end fails.
 class Params {
 public:
@@ -48,6 +56,31 @@ public:
         std::uint32_t v = le32(m_p + m_at);
         m_at += 4;
         return v;
+    }
+    // Records keep their arguments last first: a point as y then x, a
+    // rectangle as bottom, right, top, left, and a place with a size as
+    // height, width, y, x.
+    PointI point()
+    {
+        int y = s16();
+        int x = s16();
+        return { x, y };
+    }
+    Box box()
+    {
+        Box b;
+        b.bottom = s16();
+        b.right = s16();
+        b.top = s16();
+        b.left = s16();
+        return b;
+    }
+    Rect area()
+    {
+        int h = s16();
+        int w = s16();
+        PointI at = point();
+        return { at.x, at.y, w, h };
     }
     void skip(std::size_t bytes)
     {
@@ -264,6 +297,8 @@ private:
     }
     PointI dev(int x, int y) const { return { dx(x), dy(y) }; }
     Rect dev_rect(int left, int top, int right, int bottom) const { return Rect::from_corners(dx(left), dy(top), dx(right), dy(bottom)); }
+    Rect dev_rect(const Box &b) const { return dev_rect(b.left, b.top, b.right, b.bottom); }
+    Rect dev_rect(const Rect &logical) const { return dev_rect(logical.x, logical.y, logical.right(), logical.bottom()); }
     int dev_width(int w) const { return std::max(1, static_cast<int>(std::lround(std::min(1000.0, std::fabs(w * scale_x()))))); }
 
     bool set_op()
@@ -326,12 +361,12 @@ private:
         }
     }
 
-    void outline(const std::vector<PointI> &points, bool closed)
+    void outline(const std::vector<PointI> &points, Path path)
     {
         std::uint32_t colour = rop_colour(m_state.pen.colour);
         const std::vector<int> *pattern = pen_pattern();
         if (pattern == nullptr) {
-            m_painter.polyline(points, closed, colour, pen_width());
+            m_painter.polyline(points, path, colour, pen_width());
             return;
         }
         // One pixel a step along each line, its last point left to the next
@@ -349,7 +384,7 @@ private:
             }
         };
         std::size_t n = points.size();
-        std::size_t lines = closed ? n : (n == 0 ? 0 : n - 1);
+        std::size_t lines = path == Path::closed ? n : (n == 0 ? 0 : n - 1);
         for (std::size_t i = 0; i < lines; ++i) {
             PointI a = points[i];
             PointI b = points[(i + 1) % n];
@@ -360,15 +395,16 @@ private:
         }
     }
 
-    void figure(const std::vector<PointI> &points, bool closed, bool fill)
+    // A closed figure is filled, then outlined; an open one only drawn.
+    void figure(const std::vector<PointI> &points, Path path)
     {
         if (!set_op() || !charge_figure(points))
             return;
-        if (fill && closed && brush_visible())
+        if (path == Path::closed && brush_visible())
             m_painter.polygon_fill(points, brush_colour(), m_state.fill_mode == 2 ? FillRule::winding : FillRule::even_odd);
         m_painter.set_pattern(nullptr);
         if (pen_visible())
-            outline(points, closed);
+            outline(points, path);
     }
 
     static std::vector<PointI> corners(const Rect &r)
@@ -386,7 +422,7 @@ private:
         if (!pen_visible())
             return;
         if (pen_pattern() != nullptr)
-            outline(corners(r), true);
+            outline(corners(r), Path::closed);
         else
             m_painter.rect_outline(r, rop_colour(m_state.pen.colour), pen_width());
     }
@@ -402,7 +438,7 @@ private:
             return;
         if (pen_pattern() != nullptr) {
             PointI right { r.right(), r.y + r.h / 2 };
-            outline(arc_points(r, right, right), true);
+            outline(arc_points(r, right, right), Path::closed);
         } else {
             m_painter.ellipse_outline(r, rop_colour(m_state.pen.colour), pen_width());
         }
@@ -935,49 +971,45 @@ bool Player::delete_object(Params &p)
 
 bool Player::move_to(Params &p)
 {
-    m_state.cy = p.s16();
-    m_state.cx = p.s16();
+    PointI at = p.point();
+    m_state.cx = at.x;
+    m_state.cy = at.y;
     return p.ok();
 }
 
 bool Player::line_to(Params &p)
 {
-    int y = p.s16();
-    int x = p.s16();
+    PointI to = p.point();
     if (!p.ok())
         return false;
     State &s = m_state;
-    std::vector<PointI> line { dev(s.cx, s.cy), dev(x, y) };
+    std::vector<PointI> line { dev(s.cx, s.cy), dev(to.x, to.y) };
     if (set_op() && pen_visible() && charge_figure(line)) {
         if (pen_pattern() != nullptr)
-            outline(line, false);
+            outline(line, Path::open);
         else
             m_painter.line(line[0].x, line[0].y, line[1].x, line[1].y, rop_colour(s.pen.colour), pen_width());
     }
-    s.cx = x;
-    s.cy = y;
+    s.cx = to.x;
+    s.cy = to.y;
     return true;
 }
 
 bool Player::set_pixel(Params &p)
 {
     std::uint32_t c = colour_ref(p.u32());
-    int y = p.s16();
-    int x = p.s16();
+    PointI at = p.point();
     if (p.ok() && set_op())
-        m_painter.set_pixel(dx(x), dy(y), c);
+        m_painter.set_pixel(dx(at.x), dy(at.y), c);
     return p.ok();
 }
 
 bool Player::rectangle_or_ellipse(MetaRecord record, Params &p)
 {
-    int bottom = p.s16();
-    int right = p.s16();
-    int top = p.s16();
-    int left = p.s16();
+    Box box = p.box();
     if (!p.ok())
         return false;
-    Rect r = dev_rect(left, top, right, bottom);
+    Rect r = dev_rect(box);
     if (record == MetaRecord::rectangle)
         rectangle(r);
     else
@@ -989,13 +1021,10 @@ bool Player::round_rect(Params &p)
 {
     int eh = p.s16();
     int ew = p.s16();
-    int bottom = p.s16();
-    int right = p.s16();
-    int top = p.s16();
-    int left = p.s16();
+    Box box = p.box();
     if (!p.ok())
         return false;
-    Rect r = dev_rect(left, top, right, bottom);
+    Rect r = dev_rect(box);
     int cw = std::min(r.w, std::abs(static_cast<int>(std::lround(ew * scale_x()))));
     int ch = std::min(r.h, std::abs(static_cast<int>(std::lround(eh * scale_y()))));
     if (cw < 2 || ch < 2) {
@@ -1014,30 +1043,24 @@ bool Player::round_rect(Params &p)
     quarter(r.x, r.y, { r.x + cw / 2, r.y - 1 }, { r.x - 1, r.y + ch / 2 });
     quarter(r.x, b1 - ch + 1, { r.x - 1, b1 - ch / 2 }, { r.x + cw / 2, b1 + 1 });
     quarter(r1 - cw + 1, b1 - ch + 1, { r1 - cw / 2, b1 + 1 }, { r1 + 1, b1 - ch / 2 });
-    figure(points, true, true);
+    figure(points, Path::closed);
     return true;
 }
 
 bool Player::arc_pie_chord(MetaRecord record, Params &p)
 {
-    int ye = p.s16();
-    int xe = p.s16();
-    int ys = p.s16();
-    int xs = p.s16();
-    int bottom = p.s16();
-    int right = p.s16();
-    int top = p.s16();
-    int left = p.s16();
+    PointI end = p.point();
+    PointI start = p.point();
+    Box box = p.box();
     if (!p.ok())
         return false;
-    Rect r = dev_rect(left, top, right, bottom);
+    Rect r = dev_rect(box);
     if (r.empty())
         return true;
-    std::vector<PointI> points = arc_points(r, dev(xs, ys), dev(xe, ye));
+    std::vector<PointI> points = arc_points(r, dev(start.x, start.y), dev(end.x, end.y));
     if (record == MetaRecord::pie)
         points.push_back({ r.x + r.w / 2, r.y + r.h / 2 });
-    bool closed = record != MetaRecord::arc;
-    figure(points, closed, closed);
+    figure(points, record == MetaRecord::arc ? Path::open : Path::closed);
     return true;
 }
 
@@ -1047,8 +1070,7 @@ bool Player::poly(MetaRecord record, Params &p)
     std::vector<PointI> points;
     if (!read_points(p, count, points))
         return false;
-    bool closed = record == MetaRecord::polygon;
-    figure(points, closed, closed);
+    figure(points, record == MetaRecord::polygon ? Path::closed : Path::open);
     return true;
 }
 
@@ -1079,7 +1101,7 @@ bool Player::poly_polygon(Params &p)
     m_painter.set_pattern(nullptr);
     if (pen_visible())
         for (const auto &poly : all)
-            outline(poly, true);
+            outline(poly, Path::closed);
     return p.ok();
 }
 
@@ -1090,10 +1112,9 @@ bool Player::text_out(Params &p)
         return false;
     std::string text(reinterpret_cast<const char *>(p.here()), static_cast<std::size_t>(count));
     p.skip(static_cast<std::size_t>((count + 1) & ~1));
-    int y = p.s16();
-    int x = p.s16();
+    PointI at = p.point();
     text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
-    draw_text(x, y, text);
+    draw_text(at.x, at.y, text);
     return p.ok();
 }
 
@@ -1131,48 +1152,32 @@ bool Player::ext_text_out(Params &p)
 bool Player::dib_stretch_blt(Params &p)
 {
     std::uint32_t rop = p.u32();
-    int sh = p.s16();
-    int sw = p.s16();
-    int sy = p.s16();
-    int sx = p.s16();
-    int h = p.s16();
-    int w = p.s16();
-    int y = p.s16();
-    int x = p.s16();
+    Rect source = p.area();
+    Rect to = p.area();
     if (!p.ok())
         return false;
-    return dib(p, rop, { sx, sy, sw, sh }, false, dev_rect(x, y, x + w, y + h));
+    return dib(p, rop, source, false, dev_rect(to));
 }
 
 bool Player::stretch_dib(Params &p)
 {
     std::uint32_t rop = p.u32();
     p.s16(); // colour use
-    int sh = p.s16();
-    int sw = p.s16();
-    int sy = p.s16();
-    int sx = p.s16();
-    int h = p.s16();
-    int w = p.s16();
-    int y = p.s16();
-    int x = p.s16();
+    Rect source = p.area();
+    Rect to = p.area();
     if (!p.ok())
         return false;
-    return dib(p, rop, { sx, sy, sw, sh }, true, dev_rect(x, y, x + w, y + h));
+    return dib(p, rop, source, true, dev_rect(to));
 }
 
 bool Player::dib_bit_blt(Params &p)
 {
     std::uint32_t rop = p.u32();
-    int sy = p.s16();
-    int sx = p.s16();
-    int h = p.s16();
-    int w = p.s16();
-    int y = p.s16();
-    int x = p.s16();
+    PointI from = p.point();
+    Rect to = p.area();
     if (!p.ok())
         return false;
-    return dib(p, rop, { sx, sy, w, h }, false, dev_rect(x, y, x + w, y + h));
+    return dib(p, rop, { from.x, from.y, to.w, to.h }, false, dev_rect(to));
 }
 
 bool Player::set_dibits_to_device(Params &p)
@@ -1180,26 +1185,19 @@ bool Player::set_dibits_to_device(Params &p)
     p.s16(); // colour use
     p.s16(); // scan count
     p.s16(); // start scan
-    int sy = p.s16();
-    int sx = p.s16();
-    int h = p.s16();
-    int w = p.s16();
-    int y = p.s16();
-    int x = p.s16();
+    PointI from = p.point();
+    Rect to = p.area();
     if (!p.ok())
         return false;
-    PointI at = dev(x, y);
-    return dib(p, 0x00CC0020, { sx, sy, w, h }, true, { at.x, at.y, std::abs(w), std::abs(h) });
+    PointI at = dev(to.x, to.y);
+    return dib(p, 0x00CC0020, { from.x, from.y, to.w, to.h }, true, { at.x, at.y, std::abs(to.w), std::abs(to.h) });
 }
 
 bool Player::intersect_clip_rect(Params &p)
 {
-    int bottom = p.s16();
-    int right = p.s16();
-    int top = p.s16();
-    int left = p.s16();
+    Box box = p.box();
     if (p.ok())
-        m_state.clip = intersect(m_state.clip, dev_rect(left, top, right, bottom));
+        m_state.clip = intersect(m_state.clip, dev_rect(box));
     return p.ok();
 }
 

@@ -368,7 +368,7 @@ void Painter::polygons_fill(const std::vector<std::vector<PointI>> &polygons, st
     }
 }
 
-void Painter::polyline(const std::vector<PointI> &points, bool closed, std::uint32_t colour, int width)
+void Painter::polyline(const std::vector<PointI> &points, Path path, std::uint32_t colour, int width)
 {
     if (points.empty())
         return;
@@ -378,7 +378,7 @@ void Painter::polyline(const std::vector<PointI> &points, bool closed, std::uint
     }
     for (std::size_t i = 0; i + 1 < points.size(); ++i)
         line(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, colour, width);
-    if (closed)
+    if (path == Path::closed)
         line(points.back().x, points.back().y, points[0].x, points[0].y, colour, width);
     else if (width <= 1)
         // An open figure ends on its last point, which the last line left out.

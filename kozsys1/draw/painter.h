@@ -39,6 +39,8 @@ enum class BlitOp {
 };
 
 enum class FillRule { even_odd, winding };
+// Whether a line through points returns to the first.
+enum class Path { open, closed };
 
 class Painter {
 public:
@@ -70,7 +72,7 @@ public:
     void polygon_fill(const std::vector<PointI> &points, std::uint32_t colour, FillRule rule = FillRule::even_odd);
     // Several polygons filled as one figure, so that holes stay holes.
     void polygons_fill(const std::vector<std::vector<PointI>> &polygons, std::uint32_t colour, FillRule rule = FillRule::even_odd);
-    void polyline(const std::vector<PointI> &points, bool closed, std::uint32_t colour, int width = 1);
+    void polyline(const std::vector<PointI> &points, Path path, std::uint32_t colour, int width = 1);
     // A 1-bit mask (rows of stride bytes, most significant bit first): each
     // set bit is drawn as a pixel of the colour at x, y.
     void draw_mask(const std::uint8_t *mask, int width, int height, int stride, int x, int y, std::uint32_t colour);

@@ -181,18 +181,6 @@ std::vector<koz::PointI> TPOLYGON::points() const
 
 // Pens.
 
-TPEN::TPEN(TWINDOW *window)
-    : TGDI(window)
-{
-}
-TPEN::TPEN(TPICTURE *picture)
-    : TGDI(picture)
-{
-}
-TPEN::TPEN(koz::WholeScreen tag)
-    : TGDI(tag)
-{
-}
 TPEN::~TPEN() = default;
 
 void TPEN::MOVETO(TPOINT &point) { m_at = point; }
@@ -210,12 +198,12 @@ void TPEN::LINETO(long x, long y)
     m_at.SET(x, y);
 }
 
-void TPEN::outline(const koz::Rect &r, const unsigned short *pattern, bool ellipse)
+void TPEN::outline(const koz::Rect &r, const unsigned short *pattern, Shape shape)
 {
     Drawing d;
     if (!d.begin(*this, pattern, raster_op(mode())))
         return;
-    if (ellipse)
+    if (shape == Shape::ellipse)
         d.painter->ellipse_outline(r, colour_value(), static_cast<int>(m_size));
     else
         d.painter->rect_outline(r, colour_value(), static_cast<int>(m_size));
@@ -224,18 +212,21 @@ void TPEN::outline(const koz::Rect &r, const unsigned short *pattern, bool ellip
 
 void TPEN::RECTANGLE(TPOINT &from, TPOINT &to, const unsigned short *pattern)
 {
-    outline(corners(from.x, from.y, to.x, to.y), pattern, false);
+    outline(corners(from.x, from.y, to.x, to.y), pattern, Shape::rectangle);
 }
-void TPEN::RECTANGLE(TRECTANGLE &rectangle, const unsigned short *pattern) { outline(rect_of(rectangle), pattern, false); }
+void TPEN::RECTANGLE(TRECTANGLE &rectangle, const unsigned short *pattern) { outline(rect_of(rectangle), pattern, Shape::rectangle); }
 void TPEN::RECTANGLE(long left, long top, long right, long bottom, const unsigned short *pattern)
 {
-    outline(corners(left, top, right, bottom), pattern, false);
+    outline(corners(left, top, right, bottom), pattern, Shape::rectangle);
 }
-void TPEN::ELLIPSE(TPOINT &from, TPOINT &to, const unsigned short *pattern) { outline(corners(from.x, from.y, to.x, to.y), pattern, true); }
-void TPEN::ELLIPSE(TRECTANGLE &rectangle, const unsigned short *pattern) { outline(rect_of(rectangle), pattern, true); }
+void TPEN::ELLIPSE(TPOINT &from, TPOINT &to, const unsigned short *pattern)
+{
+    outline(corners(from.x, from.y, to.x, to.y), pattern, Shape::ellipse);
+}
+void TPEN::ELLIPSE(TRECTANGLE &rectangle, const unsigned short *pattern) { outline(rect_of(rectangle), pattern, Shape::ellipse); }
 void TPEN::ELLIPSE(long left, long top, long right, long bottom, const unsigned short *pattern)
 {
-    outline(corners(left, top, right, bottom), pattern, true);
+    outline(corners(left, top, right, bottom), pattern, Shape::ellipse);
 }
 
 void TPEN::POLYGON(TPOLYGON &polygon, TBOOLEAN closed)
@@ -243,7 +234,7 @@ void TPEN::POLYGON(TPOLYGON &polygon, TBOOLEAN closed)
     Drawing d;
     if (!d.begin(*this, nullptr, raster_op(mode())))
         return;
-    d.painter->polyline(polygon.points(), closed, colour_value(), static_cast<int>(m_size));
+    d.painter->polyline(polygon.points(), closed ? koz::Path::closed : koz::Path::open, colour_value(), static_cast<int>(m_size));
     drawn(d.target);
 }
 
@@ -260,26 +251,14 @@ void TPEN::PENSIZE(long size) { m_size = std::clamp(size, 1L, 1000L); }
 
 // Brushes.
 
-TBRUSH::TBRUSH(TWINDOW *window)
-    : TGDI(window)
-{
-}
-TBRUSH::TBRUSH(TPICTURE *picture)
-    : TGDI(picture)
-{
-}
-TBRUSH::TBRUSH(koz::WholeScreen tag)
-    : TGDI(tag)
-{
-}
 TBRUSH::~TBRUSH() = default;
 
-void TBRUSH::fill(const koz::Rect &r, const unsigned short *pattern, bool ellipse)
+void TBRUSH::fill(const koz::Rect &r, const unsigned short *pattern, Shape shape)
 {
     Drawing d;
     if (!d.begin(*this, pattern, raster_op(mode())))
         return;
-    if (ellipse)
+    if (shape == Shape::ellipse)
         d.painter->ellipse_fill(r, colour_value());
     else
         d.painter->fill_rect(r, colour_value());
@@ -290,18 +269,21 @@ void TBRUSH::fill(const koz::Rect &r, const unsigned short *pattern, bool ellips
 
 void TBRUSH::RECTANGLE(TPOINT &from, TPOINT &to, const unsigned short *pattern)
 {
-    fill(corners(from.x, from.y, to.x, to.y), pattern, false);
+    fill(corners(from.x, from.y, to.x, to.y), pattern, Shape::rectangle);
 }
-void TBRUSH::RECTANGLE(TRECTANGLE &rectangle, const unsigned short *pattern) { fill(rect_of(rectangle), pattern, false); }
+void TBRUSH::RECTANGLE(TRECTANGLE &rectangle, const unsigned short *pattern) { fill(rect_of(rectangle), pattern, Shape::rectangle); }
 void TBRUSH::RECTANGLE(long left, long top, long right, long bottom, const unsigned short *pattern)
 {
-    fill(corners(left, top, right, bottom), pattern, false);
+    fill(corners(left, top, right, bottom), pattern, Shape::rectangle);
 }
-void TBRUSH::ELLIPSE(TPOINT &from, TPOINT &to, const unsigned short *pattern) { fill(corners(from.x, from.y, to.x, to.y), pattern, true); }
-void TBRUSH::ELLIPSE(TRECTANGLE &rectangle, const unsigned short *pattern) { fill(rect_of(rectangle), pattern, true); }
+void TBRUSH::ELLIPSE(TPOINT &from, TPOINT &to, const unsigned short *pattern)
+{
+    fill(corners(from.x, from.y, to.x, to.y), pattern, Shape::ellipse);
+}
+void TBRUSH::ELLIPSE(TRECTANGLE &rectangle, const unsigned short *pattern) { fill(rect_of(rectangle), pattern, Shape::ellipse); }
 void TBRUSH::ELLIPSE(long left, long top, long right, long bottom, const unsigned short *pattern)
 {
-    fill(corners(left, top, right, bottom), pattern, true);
+    fill(corners(left, top, right, bottom), pattern, Shape::ellipse);
 }
 
 void TBRUSH::POLYGON(TPOLYGON &polygon, const unsigned short *pattern)
@@ -315,18 +297,6 @@ void TBRUSH::POLYGON(TPOLYGON &polygon, const unsigned short *pattern)
 
 // Text.
 
-TTEXT::TTEXT(TWINDOW *window)
-    : TGDI(window)
-{
-}
-TTEXT::TTEXT(TPICTURE *picture)
-    : TGDI(picture)
-{
-}
-TTEXT::TTEXT(koz::WholeScreen tag)
-    : TGDI(tag)
-{
-}
 TTEXT::~TTEXT() = default;
 
 void TTEXT::SETFONT(TFONT &font) { m_font = koz::find_font(font.face().c_str(), font.points(), font.style()); }
@@ -447,18 +417,6 @@ long TTEXT::DRAWINTO(const char *text, TRECTANGLE &area, TTEXTALIGN align, TBOOL
 
 // Frames.
 
-TFRAME::TFRAME(TWINDOW *window)
-    : TGDI(window)
-{
-}
-TFRAME::TFRAME(TPICTURE *picture)
-    : TGDI(picture)
-{
-}
-TFRAME::TFRAME(koz::WholeScreen tag)
-    : TGDI(tag)
-{
-}
 TFRAME::~TFRAME() = default;
 
 void TFRAME::SETMODE(TFRAMEMODE mode) { m_frame_mode = mode; }

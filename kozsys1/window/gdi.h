@@ -116,6 +116,8 @@ public:
     TPICTURE *picture() const { return m_picture; }
     static koz::RasterOp raster_op(TGDIMODE mode);
     std::uint32_t colour_value() const;
+    // The figures that pens outline and brushes fill.
+    enum class Shape { rectangle, ellipse };
 
 private:
     TWINDOW *m_window { nullptr };
@@ -155,9 +157,8 @@ private:
 
 class TPEN : public TGDI {
 public:
-    explicit TPEN(TWINDOW *window);
-    explicit TPEN(TPICTURE *picture);
-    explicit TPEN(koz::WholeScreen);
+    // On a window, a picture or the whole screen, as every drawing tool.
+    using TGDI::TGDI;
     ~TPEN() override;
     TPEN(const TPEN &) = default;
     TPEN &operator=(const TPEN &) = default;
@@ -177,16 +178,15 @@ public:
     void PENSIZE(long size);
 
 private:
-    void outline(const koz::Rect &r, const unsigned short *pattern, bool ellipse);
+    void outline(const koz::Rect &r, const unsigned short *pattern, Shape shape);
     TPOINT m_at;
     long m_size { 1 };
 };
 
 class TBRUSH : public TGDI {
 public:
-    explicit TBRUSH(TWINDOW *window);
-    explicit TBRUSH(TPICTURE *picture);
-    explicit TBRUSH(koz::WholeScreen);
+    // On a window, a picture or the whole screen, as every drawing tool.
+    using TGDI::TGDI;
     ~TBRUSH() override;
     TBRUSH(const TBRUSH &) = default;
     TBRUSH &operator=(const TBRUSH &) = default;
@@ -200,14 +200,13 @@ public:
     void POLYGON(TPOLYGON &polygon, const unsigned short *pattern = nullptr);
 
 private:
-    void fill(const koz::Rect &r, const unsigned short *pattern, bool ellipse);
+    void fill(const koz::Rect &r, const unsigned short *pattern, Shape shape);
 };
 
 class TTEXT : public TGDI {
 public:
-    explicit TTEXT(TWINDOW *window);
-    explicit TTEXT(TPICTURE *picture);
-    explicit TTEXT(koz::WholeScreen);
+    // On a window, a picture or the whole screen, as every drawing tool.
+    using TGDI::TGDI;
     ~TTEXT() override;
     TTEXT(const TTEXT &) = default;
     TTEXT &operator=(const TTEXT &) = default;
@@ -229,9 +228,8 @@ private:
 
 class TFRAME : public TGDI {
 public:
-    explicit TFRAME(TWINDOW *window);
-    explicit TFRAME(TPICTURE *picture);
-    explicit TFRAME(koz::WholeScreen);
+    // On a window, a picture or the whole screen, as every drawing tool.
+    using TGDI::TGDI;
     ~TFRAME() override;
     TFRAME(const TFRAME &) = default;
     TFRAME &operator=(const TFRAME &) = default;

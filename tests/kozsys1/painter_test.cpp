@@ -102,7 +102,7 @@ TEST(Painter, InvertingFiguresTwiceRestoresThePicture)
             p.ellipse_outline({ 0, 0, 15, 13 }, c, 2);
             p.ellipse_fill({ 3, 3, 9, 9 }, c);
             p.line(0, 15, 15, 0, c, 3);
-            p.polyline({ { 1, 1 }, { 14, 3 }, { 5, 14 } }, true, c);
+            p.polyline({ { 1, 1 }, { 14, 3 }, { 5, 14 } }, koz::Path::closed, c);
             p.polygon_fill({ { 1, 1 }, { 14, 3 }, { 5, 14 } }, c);
             if (pass == 0) {
                 EXPECT_NE(b.bits(), before.bits());
@@ -155,7 +155,7 @@ TEST(Painter, PolygonsFillPixelCentresInside)
         "......\n");
     Bitmap t = white_bitmap(5, 3);
     Painter q(t);
-    q.polyline({ { 0, 0 }, { 4, 0 }, { 4, 2 } }, false, koz::black);
+    q.polyline({ { 0, 0 }, { 4, 0 }, { 4, 2 } }, koz::Path::open, koz::black);
     EXPECT_EQ(ascii(t),
         "#####\n"
         "....#\n"

@@ -335,10 +335,84 @@ bool container_password(const Options &options, std::optional<std::string> &pass
     return true;
 }
 
-// What a lock file says of its owner, for unlock.
-int unlock(const std::string &container)
+// One command's arguments and what has been made for it so far: the
+// container (once opened), whether it was found damaged, and the
+// resource's TYPE and ID for the commands that name one.
+struct Call {
+    int argc;
+    char **argv;
+    const Options &options;
+    const std::optional<std::string> &password;
+    Container *container { nullptr };
+    const char *name { nullptr };
+    bool damaged { false };
+    const char *type { nullptr };
+    long id { 0 };
+
+    Container &c() const { return *container; }
+};
+
+// What a command needs before it runs, in the order they are made.
+enum class Stage {
+    arguments, // its own arguments only (bind)
+    name, // a container name, not opened (unlock)
+    open, // the opened container (list, check)
+    secured, // the opened container under its lock (compact, password)
+    resource, // the same, and a resource's TYPE and ID (get, remove, rename, add)
+};
+
+// Whether a command changes the container, and so opens it for writing.
+enum class Changes { never, always, when_repairing };
+
+// The program and the output are reached under names the framework takes
+// (a folder of our own on drive C:, names with .EXE); the output then
+// takes its place.
+int bind(Call &call)
 {
-    const std::filesystem::path path = container;
+    char **argv = call.argv;
+    if (call.argc != 5)
+        return usage("bind needs EXE C OUT");
+    Container c(from_start(argv[3]), OPENEXISTING, koz::ContainerAccess::read_only, call.password);
+    if (!c.open())
+        return fail(std::string(argv[3]) + ": " + c.why_not());
+    std::error_code error;
+    const std::filesystem::path exe = from_start(argv[2]);
+    const std::filesystem::path out = from_start(argv[4]);
+    if (!std::filesystem::is_regular_file(exe, error))
+        return fail(std::string(argv[2]) + ": no such program");
+    char folder[] = "/tmp/rsc-bind-XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+        return fail("cannot make a working folder");
+    const std::string work = folder;
+    const std::string link = work + "/PROGRAM.EXE";
+    const std::string notation = koz::drive_notation(work);
+    bool ok = symlink(exe.c_str(), link.c_str()) == 0 && notation.size() >= 2 && notation[1] == ':';
+    if (ok) {
+        TDISK disk(notation.substr(0, 2).c_str());
+        TPATH path((notation + "\\").c_str());
+        ok = c->BINDWITHEXECUTABLE("PROGRAM.EXE", &path, &disk, "OUTPUT.EXE", &path, &disk, nullptr, nullptr, nullptr) != 0;
+    }
+    if (ok) {
+        std::filesystem::rename(work + "/OUTPUT.EXE", out, error);
+        if (error) {
+            error.clear();
+            std::filesystem::copy_file(work + "/OUTPUT.EXE", out, std::filesystem::copy_options::overwrite_existing, error);
+            std::filesystem::permissions(out, std::filesystem::status(exe).permissions(), error);
+        }
+        ok = !error;
+    }
+    std::filesystem::remove_all(work, error);
+    if (!ok)
+        return fail("binding failed");
+    return done;
+}
+
+// What a lock file says of its owner, for unlock.
+int unlock(Call &call)
+{
+    if (call.argc != 3)
+        return usage("unlock takes no more arguments");
+    const std::filesystem::path path = from_start(call.name);
     const std::string lock = (path.parent_path() / koz::lock_file_name(path.filename().string().c_str())).string();
     const koz::LockOwner owner = koz::read_lock_owner(lock.c_str());
     if (!owner.present)
@@ -348,6 +422,230 @@ int unlock(const std::string &container)
         return fail("cannot remove " + lock + ": " + std::strerror(errno));
     std::printf("removed\n");
     return done;
+}
+
+int list_command(Call &call)
+{
+    if (call.argc != 3)
+        return usage("list takes no more arguments");
+    list(call.c());
+    if (call.damaged)
+        return fail(std::string(call.name) + ": damaged, " + call.c()->damage() + "; listed what can still be read");
+    return done;
+}
+
+int check(Call &call)
+{
+    Container &c = call.c();
+    if (call.argc != 3)
+        return usage("check takes no more arguments");
+    if (call.options.repair) {
+        Secured secured(*c.operator->());
+        if (!c->repair())
+            return fail(std::string(call.name) + ": the repair could not write the container");
+        std::printf("repaired: %zu slots kept\n", c->map_entries().size());
+    }
+    if (c->state() == koz::ContainerState::damaged)
+        std::printf("damaged: %s\n", c->damage().c_str());
+    const auto scanned = c->scanned_entries();
+    auto differences = koz::compare_maps(c->map_entries(), scanned);
+    const auto duplicates = koz::duplicate_slots(scanned);
+    differences.insert(differences.end(), duplicates.begin(), duplicates.end());
+    for (const std::string &d : differences)
+        std::printf("%s\n", d.c_str());
+    if (c->state() == koz::ContainerState::damaged)
+        return fail(std::string(call.name) + ": damaged (rsc check --repair rewrites it from its slots)");
+    if (!differences.empty())
+        return fail(std::to_string(differences.size()) + " problems between the stored map and the slots");
+    std::printf("map and slots agree: %zu slots\n", c->map_entries().size());
+    return done;
+}
+
+int compact(Call &call)
+{
+    Container &c = call.c();
+    long threshold = 0;
+    if (call.argc == 5 && std::strcmp(call.argv[3], "--threshold") == 0) {
+        if (!parse_id(call.argv[4], threshold) || threshold < 0)
+            return usage("the threshold is a number of bytes");
+    } else if (call.argc != 3) {
+        return usage("compact takes --threshold N");
+    }
+    const long before = c->UNCOMPACTEDSPACE();
+    Progress progress("compacting", call.options.quiet);
+    c->set_progress([&progress](std::uint64_t done_bytes, std::uint64_t total) {
+        progress.show(total == 0 ? 100 : static_cast<int>(done_bytes * 100 / total));
+    });
+    if (!c->COMPACTRESOURCEFILE(threshold))
+        return fail("compaction failed: " + c->last_failure());
+    progress.show(100);
+    std::printf("recovered %ld bytes\n", before - c->UNCOMPACTEDSPACE());
+    return done;
+}
+
+int set_password(Call &call)
+{
+    if (call.argc != 3)
+        return usage("password takes no more arguments");
+    const std::string new_password = read_password();
+    if (new_password.size() > 31)
+        return fail("a password has at most 31 characters");
+    if (!call.c()->SETPASSWORD(new_password.empty() ? nullptr : new_password.c_str()))
+        return fail("refused: " + call.c()->last_failure());
+    return done;
+}
+
+int get_resource(Call &call)
+{
+    Container &c = call.c();
+    char **argv = call.argv;
+    if (call.argc > 6)
+        return usage("get takes one output");
+    TMEMBLOCK block;
+    if (!c->RESOURCEEXISTS(call.type, call.id))
+        return fail(std::string("no resource ") + call.type + " " + argv[4]);
+    if (!c->GETRESOURCEBLOCK(block, call.type, call.id))
+        return fail(std::string("resource ") + call.type + " " + argv[4] + " cannot be read (damaged, or too large for memory)");
+    const bool to_stdout = call.argc == 5 || std::strcmp(argv[5], "-") == 0;
+    FILE *out = to_stdout ? stdout : std::fopen(from_start(argv[5]).c_str(), "wb");
+    if (out == nullptr)
+        return fail(std::string(argv[5]) + ": " + std::strerror(errno));
+    const bool ok = std::fwrite(block.PTR(0), 1, static_cast<std::size_t>(block.GETMEMLENGTH()), out)
+        == static_cast<std::size_t>(block.GETMEMLENGTH());
+    if (!to_stdout && std::fclose(out) != 0)
+        return fail("writing the output failed");
+    return ok ? done : fail("writing the output failed");
+}
+
+int remove_resource(Call &call)
+{
+    Container &c = call.c();
+    if (call.argc != 5)
+        return usage("remove takes TYPE ID");
+    if (!c->RESOURCEEXISTS(call.type, call.id))
+        return fail(std::string("no resource ") + call.type + " " + call.argv[4]);
+    return c->REMOVERESOURCEBLOCK(call.type, call.id) ? done : fail("remove failed: " + c->last_failure());
+}
+
+int rename_resource(Call &call)
+{
+    Container &c = call.c();
+    char **argv = call.argv;
+    long new_id = 0;
+    if (call.argc != 7 || !parse_id(argv[6], new_id))
+        return usage("rename takes TYPE ID NEWTYPE NEWID");
+    if (!type_name_ok(argv[5]))
+        return usage("a type name is 1 to 8 letters A-Z, a-z");
+    if (!c->RESOURCEEXISTS(call.type, call.id))
+        return fail(std::string("no resource ") + call.type + " " + argv[4]);
+    if (c->RESOURCEEXISTS(argv[5], new_id))
+        return fail(std::string("resource ") + argv[5] + " " + argv[6] + " exists already");
+    return c->REIDENTIFYRESOURCE(call.type, call.id, argv[5], new_id) ? done : fail("rename failed: " + c->last_failure());
+}
+
+int add_resource(Call &call)
+{
+    Container &c = call.c();
+    char **argv = call.argv;
+    TCOMPRESSIONTYPE method = COMPRESSIONNONE;
+    const char *input = nullptr;
+    const char *text = nullptr;
+    for (int i = 5; i < call.argc; ++i) {
+        if (std::strcmp(argv[i], "--lzw") == 0)
+            method = COMPRESSIONLZW12;
+        else if (std::strcmp(argv[i], "--text") == 0 && i + 1 < call.argc)
+            text = argv[++i];
+        else if (input == nullptr)
+            input = argv[i];
+        else
+            return usage("add takes one FILE");
+    }
+    if ((input == nullptr) == (text == nullptr))
+        return usage("add takes a FILE or --text T");
+    if (!call.options.replace && c->RESOURCEEXISTS(call.type, call.id))
+        return fail(std::string("resource ") + call.type + " " + argv[4] + " exists already (--replace replaces it)");
+    TMEMBLOCK block;
+    if (text != nullptr)
+        block.APPEND(text, static_cast<long>(std::strlen(text)));
+    else if (!read_input(input, block))
+        return fail(std::string(input) + ": " + std::strerror(errno));
+    const bool big = block.GETMEMLENGTH() >= (4L << 20);
+    std::unique_ptr<Progress> progress;
+    if (big)
+        progress = std::make_unique<Progress>("adding", call.options.quiet);
+    if (!c->ADDRESOURCEBLOCK(block, call.type, call.id, method))
+        return fail("add failed: " + c->last_failure());
+    if (progress)
+        progress->show(100);
+    return done;
+}
+
+struct Command {
+    const char *name;
+    Stage stage;
+    Changes changes;
+    int (*run)(Call &call);
+};
+
+const Command commands[] = {
+    { "bind", Stage::arguments, Changes::never, bind },
+    { "unlock", Stage::name, Changes::never, unlock },
+    { "list", Stage::open, Changes::never, list_command },
+    { "check", Stage::open, Changes::when_repairing, check },
+    { "compact", Stage::secured, Changes::always, compact },
+    { "password", Stage::secured, Changes::always, set_password },
+    { "get", Stage::resource, Changes::never, get_resource },
+    { "remove", Stage::resource, Changes::always, remove_resource },
+    { "rename", Stage::resource, Changes::always, rename_resource },
+    { "add", Stage::resource, Changes::always, add_resource },
+};
+
+const Command *find_command(const std::string &name)
+{
+    for (const Command &command : commands)
+        if (name == command.name)
+            return &command;
+    return nullptr;
+}
+
+// Opens the container named for a command that needs it, then runs the
+// command, reading TYPE and ID first for those that name a resource.
+int run_on_container(const Command &command, Call &call, bool changes)
+{
+    const char *name = call.name;
+    const bool creates = std::strcmp(command.name, "add") == 0;
+    std::error_code error;
+    const std::filesystem::path where = from_start(name);
+    if (!std::filesystem::is_directory(where.parent_path(), error))
+        return fail(std::string(name) + ": no such folder " + where.parent_path().string());
+    if (std::filesystem::is_directory(where, error))
+        return fail(std::string(name) + ": a folder, not a container");
+    if (!creates && !std::filesystem::exists(where, error))
+        return fail(std::string(name) + ": no such file");
+    Container c(where.string(), creates ? OPENORCREATE : OPENEXISTING,
+        changes ? koz::ContainerAccess::read_write : koz::ContainerAccess::read_only, call.password);
+    call.container = &c;
+    call.damaged = c.open() && c->state() == koz::ContainerState::damaged;
+    if (!c.open())
+        return fail(std::string(name) + ": " + c.why_not());
+    if (call.damaged && !(command.changes == Changes::when_repairing && call.options.repair) && changes)
+        return fail(std::string(name) + ": damaged, " + c->damage() + "; not changed (rsc check --repair rewrites it from its slots)");
+    if (command.stage == Stage::open)
+        return command.run(call);
+
+    Secured secured(*c.operator->());
+    if (changes && !c.open())
+        return fail(std::string(name) + ": " + c.why_not());
+    if (command.stage == Stage::secured)
+        return command.run(call);
+    if (call.argc < 5)
+        return usage((std::string(command.name) + " needs TYPE and ID").c_str());
+    call.type = call.argv[3];
+    if (!parse_id(call.argv[4], call.id))
+        return usage("the id is a 32-bit number");
+    if (!type_name_ok(call.type))
+        return usage("a type name is 1 to 8 letters A-Z, a-z");
+    return command.run(call);
 }
 
 int run(int argc, char **argv)
@@ -361,222 +659,29 @@ int run(int argc, char **argv)
     argv = args.data();
     if (argc < 2)
         return usage();
-    const std::string command = argv[1];
-    if (command == "--help" || command == "-h" || command == "help") {
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
         std::fputs(usage_text, stdout);
         return done;
     }
-    if (command == "password" && options.password_stdin)
+    if (name == "password" && options.password_stdin)
         return usage("password reads the new password from standard input: give the present one with --password-file or RSC_PASSWORD");
     std::optional<std::string> password;
     if (!container_password(options, password, problem))
         return fail(problem);
-    if (command == "bind") {
-        if (argc != 5)
-            return usage("bind needs EXE C OUT");
-        Container c(from_start(argv[3]), OPENEXISTING, koz::ContainerAccess::read_only, password);
-        if (!c.open())
-            return fail(std::string(argv[3]) + ": " + c.why_not());
-        // The program and the output are reached under names the framework
-        // takes (a folder of our own on drive C:, names with .EXE); the
-        // output then takes its place.
-        std::error_code error;
-        const std::filesystem::path exe = from_start(argv[2]);
-        const std::filesystem::path out = from_start(argv[4]);
-        if (!std::filesystem::is_regular_file(exe, error))
-            return fail(std::string(argv[2]) + ": no such program");
-        char folder[] = "/tmp/rsc-bind-XXXXXX";
-        if (mkdtemp(folder) == nullptr)
-            return fail("cannot make a working folder");
-        const std::string work = folder;
-        const std::string link = work + "/PROGRAM.EXE";
-        const std::string notation = koz::drive_notation(work);
-        bool ok = symlink(exe.c_str(), link.c_str()) == 0 && notation.size() >= 2 && notation[1] == ':';
-        if (ok) {
-            TDISK disk(notation.substr(0, 2).c_str());
-            TPATH path((notation + "\\").c_str());
-            ok = c->BINDWITHEXECUTABLE("PROGRAM.EXE", &path, &disk, "OUTPUT.EXE", &path, &disk, nullptr, nullptr, nullptr) != 0;
-        }
-        if (ok) {
-            std::filesystem::rename(work + "/OUTPUT.EXE", out, error);
-            if (error) {
-                error.clear();
-                std::filesystem::copy_file(work + "/OUTPUT.EXE", out, std::filesystem::copy_options::overwrite_existing, error);
-                std::filesystem::permissions(out, std::filesystem::status(exe).permissions(), error);
-            }
-            ok = !error;
-        }
-        std::filesystem::remove_all(work, error);
-        if (!ok)
-            return fail("binding failed");
-        return done;
-    }
+    const Command *command = find_command(name);
+    Call call { argc, argv, options, password };
+    if (command != nullptr && command->stage == Stage::arguments)
+        return command->run(call);
     if (argc < 3)
         return usage("no container given");
-    const char *name = argv[2];
-    const bool changes = command == "add" || command == "remove" || command == "rename" || command == "compact" || command == "password"
-        || (command == "check" && options.repair);
-    if (command == "unlock")
-        return argc == 3 ? unlock(from_start(name)) : usage("unlock takes no more arguments");
-    if (command != "list" && command != "get" && command != "check" && !changes)
-        return usage(("unknown command " + command).c_str());
-    std::error_code error;
-    const std::filesystem::path where = from_start(name);
-    if (!std::filesystem::is_directory(where.parent_path(), error))
-        return fail(std::string(name) + ": no such folder " + where.parent_path().string());
-    if (std::filesystem::is_directory(where, error))
-        return fail(std::string(name) + ": a folder, not a container");
-    if (command != "add" && !std::filesystem::exists(where, error))
-        return fail(std::string(name) + ": no such file");
-    Container c(where.string(), command == "add" ? OPENORCREATE : OPENEXISTING,
-        changes ? koz::ContainerAccess::read_write : koz::ContainerAccess::read_only, password);
-    const bool damaged = c.open() && c->state() == koz::ContainerState::damaged;
-    if (!c.open())
-        return fail(std::string(name) + ": " + c.why_not());
-    if (damaged && !(command == "check" && options.repair) && changes)
-        return fail(std::string(name) + ": damaged, " + c->damage() + "; not changed (rsc check --repair rewrites it from its slots)");
-
-    if (command == "list") {
-        if (argc != 3)
-            return usage("list takes no more arguments");
-        list(c);
-        if (damaged)
-            return fail(std::string(name) + ": damaged, " + c->damage() + "; listed what can still be read");
-        return done;
-    }
-    if (command == "check") {
-        if (argc != 3)
-            return usage("check takes no more arguments");
-        if (options.repair) {
-            Secured secured(*c.operator->());
-            if (!c->repair())
-                return fail(std::string(name) + ": the repair could not write the container");
-            std::printf("repaired: %zu slots kept\n", c->map_entries().size());
-        }
-        if (c->state() == koz::ContainerState::damaged)
-            std::printf("damaged: %s\n", c->damage().c_str());
-        const auto scanned = c->scanned_entries();
-        auto differences = koz::compare_maps(c->map_entries(), scanned);
-        const auto duplicates = koz::duplicate_slots(scanned);
-        differences.insert(differences.end(), duplicates.begin(), duplicates.end());
-        for (const std::string &d : differences)
-            std::printf("%s\n", d.c_str());
-        if (c->state() == koz::ContainerState::damaged)
-            return fail(std::string(name) + ": damaged (rsc check --repair rewrites it from its slots)");
-        if (!differences.empty())
-            return fail(std::to_string(differences.size()) + " problems between the stored map and the slots");
-        std::printf("map and slots agree: %zu slots\n", c->map_entries().size());
-        return done;
-    }
-    Secured secured(*c.operator->());
-    if (changes && !c.open())
-        return fail(std::string(name) + ": " + c.why_not());
-    if (command == "compact") {
-        long threshold = 0;
-        if (argc == 5 && std::strcmp(argv[3], "--threshold") == 0) {
-            if (!parse_id(argv[4], threshold) || threshold < 0)
-                return usage("the threshold is a number of bytes");
-        } else if (argc != 3) {
-            return usage("compact takes --threshold N");
-        }
-        const long before = c->UNCOMPACTEDSPACE();
-        Progress progress("compacting", options.quiet);
-        c->set_progress([&progress](std::uint64_t done_bytes, std::uint64_t total) {
-            progress.show(total == 0 ? 100 : static_cast<int>(done_bytes * 100 / total));
-        });
-        if (!c->COMPACTRESOURCEFILE(threshold))
-            return fail("compaction failed: " + c->last_failure());
-        progress.show(100);
-        std::printf("recovered %ld bytes\n", before - c->UNCOMPACTEDSPACE());
-        return done;
-    }
-    if (command == "password") {
-        if (argc != 3)
-            return usage("password takes no more arguments");
-        const std::string new_password = read_password();
-        if (new_password.size() > 31)
-            return fail("a password has at most 31 characters");
-        if (!c->SETPASSWORD(new_password.empty() ? nullptr : new_password.c_str()))
-            return fail("refused: " + c->last_failure());
-        return done;
-    }
-    if (argc < 5)
-        return usage((command + " needs TYPE and ID").c_str());
-    const char *type = argv[3];
-    long id = 0;
-    if (!parse_id(argv[4], id))
-        return usage("the id is a 32-bit number");
-    if (!type_name_ok(type))
-        return usage("a type name is 1 to 8 letters A-Z, a-z");
-    if (command == "get") {
-        if (argc > 6)
-            return usage("get takes one output");
-        TMEMBLOCK block;
-        if (!c->RESOURCEEXISTS(type, id))
-            return fail(std::string("no resource ") + type + " " + argv[4]);
-        if (!c->GETRESOURCEBLOCK(block, type, id))
-            return fail(std::string("resource ") + type + " " + argv[4] + " cannot be read (damaged, or too large for memory)");
-        const bool to_stdout = argc == 5 || std::strcmp(argv[5], "-") == 0;
-        FILE *out = to_stdout ? stdout : std::fopen(from_start(argv[5]).c_str(), "wb");
-        if (out == nullptr)
-            return fail(std::string(argv[5]) + ": " + std::strerror(errno));
-        const bool ok = std::fwrite(block.PTR(0), 1, static_cast<std::size_t>(block.GETMEMLENGTH()), out)
-            == static_cast<std::size_t>(block.GETMEMLENGTH());
-        if (!to_stdout && std::fclose(out) != 0)
-            return fail("writing the output failed");
-        return ok ? done : fail("writing the output failed");
-    }
-    if (command == "remove") {
-        if (argc != 5)
-            return usage("remove takes TYPE ID");
-        if (!c->RESOURCEEXISTS(type, id))
-            return fail(std::string("no resource ") + type + " " + argv[4]);
-        return c->REMOVERESOURCEBLOCK(type, id) ? done : fail("remove failed: " + c->last_failure());
-    }
-    if (command == "rename") {
-        long new_id = 0;
-        if (argc != 7 || !parse_id(argv[6], new_id))
-            return usage("rename takes TYPE ID NEWTYPE NEWID");
-        if (!type_name_ok(argv[5]))
-            return usage("a type name is 1 to 8 letters A-Z, a-z");
-        if (!c->RESOURCEEXISTS(type, id))
-            return fail(std::string("no resource ") + type + " " + argv[4]);
-        if (c->RESOURCEEXISTS(argv[5], new_id))
-            return fail(std::string("resource ") + argv[5] + " " + argv[6] + " exists already");
-        return c->REIDENTIFYRESOURCE(type, id, argv[5], new_id) ? done : fail("rename failed: " + c->last_failure());
-    }
-    // add
-    TCOMPRESSIONTYPE method = COMPRESSIONNONE;
-    const char *input = nullptr;
-    const char *text = nullptr;
-    for (int i = 5; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--lzw") == 0)
-            method = COMPRESSIONLZW12;
-        else if (std::strcmp(argv[i], "--text") == 0 && i + 1 < argc)
-            text = argv[++i];
-        else if (input == nullptr)
-            input = argv[i];
-        else
-            return usage("add takes one FILE");
-    }
-    if ((input == nullptr) == (text == nullptr))
-        return usage("add takes a FILE or --text T");
-    if (!options.replace && c->RESOURCEEXISTS(type, id))
-        return fail(std::string("resource ") + type + " " + argv[4] + " exists already (--replace replaces it)");
-    TMEMBLOCK block;
-    if (text != nullptr)
-        block.APPEND(text, static_cast<long>(std::strlen(text)));
-    else if (!read_input(input, block))
-        return fail(std::string(input) + ": " + std::strerror(errno));
-    const bool big = block.GETMEMLENGTH() >= (4L << 20);
-    std::unique_ptr<Progress> progress;
-    if (big)
-        progress = std::make_unique<Progress>("adding", options.quiet);
-    if (!c->ADDRESOURCEBLOCK(block, type, id, method))
-        return fail("add failed: " + c->last_failure());
-    if (progress)
-        progress->show(100);
-    return done;
+    call.name = argv[2];
+    if (command == nullptr)
+        return usage(("unknown command " + name).c_str());
+    if (command->stage == Stage::name)
+        return command->run(call);
+    const bool changes = command->changes == Changes::always || (command->changes == Changes::when_repairing && options.repair);
+    return run_on_container(*command, call, changes);
 }
 
 } // namespace
