@@ -85,10 +85,11 @@ def main():
         empty_rtf = os.path.join(work, "empty.rtf")
         with open(empty_rtf, "wb") as f:
             f.write(b"{\\rtf1}")
-        # An empty container, made by listing an empty file once.
+        # An empty container: one resource added and removed again (listing
+        # an empty file opens it read-only and so no longer makes one).
         empty_rsc = os.path.join(work, "empty.rsc")
-        open(empty_rsc, "wb").close()
-        subprocess.run([programs["rsc"], "list", empty_rsc], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run([programs["rsc"], "add", empty_rsc, "TEXT", "1", "--text", "x"], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run([programs["rsc"], "remove", empty_rsc, "TEXT", "1"], check=True, stdout=subprocess.DEVNULL)
         words = os.path.join(work, "words.txt")
         with open(words, "w") as f:
             f.write("the\nquick\nfox\n")
@@ -111,14 +112,19 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
 
     base, _ = results["grep"]
-    print("%-16s %10s %10s %14s %6s  %s" % ("program", "median ms", "peak kB", "x grep's time", "goal", "verdict"))
-    print("%-16s %10.2f %10d %14s %6s" % ("grep", base * 1000, results["grep"][1], "1.00", ""))
+    base_cpu = interleave.cpu_seconds("grep")
+    print("%-16s %10s %10s %14s %6s  %-7s %s" % ("program", "median ms", "peak kB", "x grep's time", "goal", "verdict",
+                                                "(cpu ms, x grep's cpu)"))
+    print("%-16s %10.2f %10d %14s %6s  %-7s (cpu %.2f ms)" % ("grep", base * 1000, results["grep"][1], "1.00", "", "",
+                                                               base_cpu * 1000))
     for suffix, _ in builds:
         for name in ("squery", "rtf", "rsc", "spell"):
             seconds, rss = results[name + suffix]
             times = seconds / base
-            print("%-16s %10.2f %10d %14.2f %6s  %s" % (name + suffix, seconds * 1000, rss, times, "<=%.1f" % GOAL,
-                                                        "met" if times <= GOAL else "MISSED"))
+            cpu = interleave.cpu_seconds(name + suffix)
+            print("%-16s %10.2f %10d %14.2f %6s  %-7s (cpu %.2f ms, %.2fx)" % (
+                name + suffix, seconds * 1000, rss, times, "<=%.1f" % GOAL, "met" if times <= GOAL else "MISSED",
+                cpu * 1000, cpu / base_cpu))
     return 0
 
 

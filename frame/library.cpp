@@ -1,7 +1,5 @@
 #include "frame/library.h"
 
-#include <dlfcn.h>
-
 namespace koz {
 
 int LibraryFrame::enter(
@@ -47,15 +45,13 @@ LibraryFrame &library_frame()
 
 InstanceHandle library_instance() { return library_frame().instance(); }
 
+// The linker's symbol for the library's own ELF header, which lies at the
+// address the library was loaded at: the handle without asking the loader.
+extern "C" const char __ehdr_start[] __attribute__((visibility("hidden")));
+
 namespace {
 
-InstanceHandle own_load_address()
-{
-    Dl_info info {};
-    if (dladdr(reinterpret_cast<const void *>(&own_load_address), &info) != 0)
-        return info.dli_fbase;
-    return nullptr;
-}
+InstanceHandle own_load_address() { return __ehdr_start; }
 
 // Enters the frame when the library is loaded and leaves it at unload.
 struct LoadGuard {

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
@@ -338,45 +338,91 @@ bool block_device_is_removable(unsigned major, unsigned minor)
     return read_flag(block + "/removable") || read_flag(block + "/../removable");
 }
 
+// The whole of a small file of the system (such as /proc/self/mountinfo,
+// whose size is not known beforehand), read without the C++ streams, whose
+// set-up alone costs more than the read.
+std::string read_system_file(const char *path)
+{
+    std::string text;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char piece[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, piece, sizeof piece);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        text.append(piece, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return text;
+}
+
 DriveKind kind_from_mount_table(const std::string &root, char letter)
 {
     std::array<char, 4096> buffer {};
     std::string real = realpath(root.c_str(), buffer.data()) != nullptr ? buffer.data() : root;
-    std::ifstream mounts("/proc/self/mountinfo");
-    std::string table((std::istreambuf_iterator<char>(mounts)), std::istreambuf_iterator<char>());
-    return classify_mount(table, real, letter, block_device_is_removable);
+    return classify_mount(read_system_file("/proc/self/mountinfo"), real, letter, block_device_is_removable);
+}
+
+// The next field of a line, fields being separated by white space; empty at
+// the end of the line.
+std::string_view next_field(std::string_view &line)
+{
+    constexpr std::string_view blanks = " \t\v\f\r";
+    const std::size_t begin = line.find_first_not_of(blanks);
+    if (begin == std::string_view::npos) {
+        line = {};
+        return {};
+    }
+    const std::size_t end = std::min(line.find_first_of(blanks, begin), line.size());
+    const std::string_view field = line.substr(begin, end - begin);
+    line.remove_prefix(end);
+    return field;
 }
 
 } // namespace
 
 DriveKind classify_mount(std::string_view mountinfo, const std::string &path, char letter, bool (*is_removable)(unsigned, unsigned))
 {
-    std::istringstream lines { std::string(mountinfo) };
-    std::string line;
     std::size_t best = 0;
     std::string best_type;
     unsigned best_major = 0;
     unsigned best_minor = 0;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::string id, parent, device, mount_root, mount_point, field;
-        if (!(fields >> id >> parent >> device >> mount_root >> mount_point))
+    while (!mountinfo.empty()) {
+        const std::size_t end = std::min(mountinfo.find('\n'), mountinfo.size());
+        std::string_view line = mountinfo.substr(0, end);
+        mountinfo.remove_prefix(std::min(end + 1, mountinfo.size()));
+        // id, parent, device, root, mount point, optional fields up to "-",
+        // then the file system's type.
+        std::string_view fields[5];
+        bool complete = true;
+        for (std::string_view &field : fields) {
+            field = next_field(line);
+            complete = complete && !field.empty();
+        }
+        if (!complete)
             continue;
-        while (fields >> field && field != "-") { }
-        std::string type;
-        if (field != "-" || !(fields >> type))
+        std::string_view field;
+        do
+            field = next_field(line);
+        while (!field.empty() && field != "-");
+        const std::string_view type = next_field(line);
+        if (field != "-" || type.empty())
             continue;
-        mount_point = unescape_mount_field(mount_point);
+        const std::string mount_point = unescape_mount_field(fields[4]);
         bool inside = mount_point == "/"
             || (path.compare(0, mount_point.size(), mount_point) == 0
                 && (path.size() == mount_point.size() || path[mount_point.size()] == '/'));
         // The last of equally long mount points is the one mounted on top.
         if (inside && mount_point.size() >= best) {
             best = mount_point.size();
-            best_type = type;
+            best_type = std::string(type);
             best_major = 0;
             best_minor = 0;
-            if (std::sscanf(device.c_str(), "%u:%u", &best_major, &best_minor) != 2)
+            if (std::sscanf(std::string(fields[2]).c_str(), "%u:%u", &best_major, &best_minor) != 2)
                 best_major = best_minor = 0;
         }
     }

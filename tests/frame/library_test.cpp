@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
+
 namespace {
 
 using koz::LibraryFrame;
@@ -43,7 +45,10 @@ TEST(Library, ExitWithoutEntryDestroysNothing)
 TEST(Library, LoadedLibraryHasEnteredItsFrame)
 {
     EXPECT_TRUE(koz::library_frame().entered());
-    EXPECT_NE(koz::library_instance(), nullptr);
+    // The handle is the library's load address, as the loader tells it.
+    Dl_info info {};
+    ASSERT_NE(dladdr(reinterpret_cast<const void *>(&koz::library_instance), &info), 0);
+    EXPECT_EQ(koz::library_instance(), info.dli_fbase);
 }
 
 } // namespace

@@ -68,7 +68,6 @@ public:
     Job(Checker &checker, bool list_only)
         : m_checker(checker)
         , m_list_only(list_only)
-        , m_cache(list_only ? std::make_unique<AnswerCache>() : nullptr)
     {
     }
 
@@ -96,6 +95,10 @@ private:
         char key[WordScanner::kept_characters + 1];
         for (std::size_t i = 0; i <= word.length; ++i)
             key[i] = koz::ascii_to_lower(word.text[i]);
+        // The cache (512 KB) is made at the first word, so that a tool run on
+        // an empty input does not clear it.
+        if (m_cache == nullptr)
+            m_cache = std::make_unique<AnswerCache>();
         std::uint32_t hash = 0;
         int known = m_cache->find(key, word.length, hash);
         if (known < 0) {
@@ -148,7 +151,7 @@ private:
 
     Checker &m_checker;
     bool m_list_only;
-    std::unique_ptr<AnswerCache> m_cache;
+    std::unique_ptr<AnswerCache> m_cache; // list_only: made at the first word
     STRSTRESULT m_result;
     Output m_output;
     bool m_unknown { false };

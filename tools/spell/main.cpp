@@ -5,7 +5,6 @@
 #include "commands.h"
 
 #include <cstdio>
-#include <iostream>
 #include <string>
 #include <vector>
 

@@ -13,12 +13,26 @@
 #include "kozsys1/core/text_codec.h"
 
 #include <cstdio>
-#include <iostream>
 #include <string>
 
 namespace spell_tool {
 
 namespace {
+
+// One line of standard input, without its line feed; false at the end of
+// the input. (Standard input through stdio: the C++ streams would cost every
+// run of the tool their set-up at start.)
+bool read_line(std::string &line)
+{
+    line.clear();
+    int c;
+    while ((c = std::getc(stdin)) != EOF) {
+        if (c == '\n')
+            return true;
+        line.push_back(static_cast<char>(c));
+    }
+    return !line.empty();
+}
 
 // A word given with a command, in the checker's 8-bit text.
 std::string command_word(const std::string &text)
@@ -42,7 +56,7 @@ int run_pipe(Checker &checker)
     std::string line;
     std::string out;
     STRSTRESULT result;
-    while (std::getline(std::cin, line)) {
+    while (read_line(line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         std::size_t offset_base = 0;
