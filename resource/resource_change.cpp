@@ -131,14 +131,21 @@ bool TRESOURCEFILE::store_into_new_slot(const std::uint8_t *bytes, std::uint32_t
         record.time = time;
         if (!commit_record_at(offset, record))
             return false;
+        if (!m_map[f].text.empty())
+            note_reshaped(f);
         m_map[f].record = record;
         m_map[f].text.clear();
         entry = f;
+        // The free slot taken (and the free remainder, if any) in the quick
+        // map; entries are found there by offset, which an insertion leaves.
         if (remainder) {
             m_map.insert(m_map.begin() + static_cast<long>(f) + 1, *remainder);
             ++m_header.number_of_slots;
+            note_reshaped(f + 1);
+        } else if (m_quick_map_built) {
+            --m_free_slots;
         }
-        drop_quick_map();
+        append_to_quick_map(f);
         return true;
     }
     const std::uint64_t offset = end_of_data();
@@ -162,6 +169,7 @@ bool TRESOURCEFILE::store_into_new_slot(const std::uint8_t *bytes, std::uint32_t
     m_map.push_back({ record, static_cast<std::uint32_t>(offset), {} });
     ++m_header.number_of_slots;
     entry = m_map.size() - 1;
+    note_reshaped(entry);
     append_to_quick_map(entry);
     return true;
 }
@@ -186,6 +194,9 @@ bool TRESOURCEFILE::replace_in_place(std::size_t e, const std::uint8_t *bytes, s
     copy.text_flag = 0;
     std::fill(std::begin(copy.reserved), std::end(copy.reserved), 0);
     const std::uint64_t copy_length = copy.slot_length();
+    // The copy goes over what lies behind the end of data (the stored map
+    // among it), which is put back afterwards.
+    const bool map_on_disk = m_stored_on_disk;
     std::vector<std::uint8_t> saved(static_cast<std::size_t>(old_length > end ? std::min(old_length - end, copy_length) : 0));
     if (!read_at(end, saved.data(), saved.size()))
         return false;
@@ -196,16 +207,22 @@ bool TRESOURCEFILE::replace_in_place(std::size_t e, const std::uint8_t *bytes, s
     std::optional<koz::MapEntry> remainder;
     if (!write_into_slot(offset, record, bytes, size, remainder) || !write_record_at(offset, record))
         return false;
+    if (!m_map[e].text.empty())
+        note_reshaped(e);
     m_map[e].record = record;
     m_map[e].text.clear();
     if (remainder) {
         m_map.insert(m_map.begin() + static_cast<long>(e) + 1, *remainder);
         ++m_header.number_of_slots;
+        note_reshaped(e + 1);
         drop_quick_map();
     }
     if (!write_at(end, saved.data(), saved.size()))
         return false;
-    return file_length() == old_length || set_file_length(old_length);
+    if (file_length() != old_length && !set_file_length(old_length))
+        return false;
+    m_stored_on_disk = map_on_disk;
+    return true;
 }
 
 TBOOLEAN TRESOURCEFILE::ADDRESOURCEBLOCK(TMEMBLOCK &data, const char *type, long id, TCOMPRESSIONTYPE method)
@@ -283,9 +300,9 @@ TBOOLEAN TRESOURCEFILE::REMOVERESOURCEBLOCK(const char *type, long id)
         return 0;
     mark_changing();
     const auto entry = static_cast<std::size_t>(e);
+    forget_in_quick_map(entry);
     m_map[entry].record.used = koz::resource_free;
     write_record(entry);
-    drop_quick_map();
     if (!type_in_use(koz::TypeName::from(type).folded(), -1))
         --m_header.number_of_types;
     UPDATEHEADERANDRESOURCEMAP(1);
@@ -421,11 +438,14 @@ TBOOLEAN TRESOURCEFILE::SETRESOURCESIZE(long size, const char *type, long id)
             && commit_record_at(offset, record);
         if (ok) {
             if (f >= 0) {
+                if (m_map[static_cast<std::size_t>(f)].text != old.text)
+                    note_reshaped(static_cast<std::size_t>(f));
                 m_map[static_cast<std::size_t>(f)].record = record;
                 m_map[static_cast<std::size_t>(f)].text = old.text;
             } else {
                 m_map.push_back({ record, offset, old.text });
                 ++m_header.number_of_slots;
+                note_reshaped(m_map.size() - 1);
             }
             m_map[entry].record.used = koz::resource_free;
             ok = write_record(entry);
@@ -547,6 +567,8 @@ TBOOLEAN TRESOURCEFILE::COMPACTRESOURCEFILE(long threshold)
     if (ok) {
         m_map = std::move(result);
         m_header.number_of_slots = static_cast<std::int32_t>(m_map.size());
+        m_stored_valid = false;
+        m_merge_all = true;
         drop_quick_map();
         ok = set_file_length(final_end);
     }

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -154,6 +156,9 @@ void TRESOURCEFILE::close_container()
         m_file.reset();
     }
     m_map.clear();
+    m_stored_valid = false;
+    m_stored_on_disk = false;
+    m_merge_all = true;
     drop_quick_map();
     m_preloads.SETMEMLENGTH(0);
     m_state = koz::ContainerState::no_file;
@@ -355,6 +360,10 @@ bool TRESOURCEFILE::write_at(std::uint64_t offset, const void *buffer, std::uint
         // Nothing is written past the end of the file.
         return false;
     }
+    // Anything but the map's own update written over the stored map means
+    // it is no longer what the file holds.
+    if (m_stored_on_disk && !m_writing_map && offset < m_stored_at + m_stored.size() && offset + count > m_stored_at)
+        m_stored_on_disk = false;
     auto put = [&](std::uint64_t length) {
         if (handle == koz::no_file)
             return m_file->WRITE(static_cast<const char *>(buffer), static_cast<long>(length)) != 0;
@@ -411,6 +420,7 @@ bool TRESOURCEFILE::write_record_at(std::uint64_t offset, const koz::ResourceRec
 {
     std::uint8_t bytes[koz::resource_record_size];
     koz::encode_record(record, bytes);
+    m_touched.push_back(static_cast<std::uint32_t>(offset));
     return write_at(offset, bytes, sizeof bytes);
 }
 
@@ -421,6 +431,7 @@ bool TRESOURCEFILE::commit_record_at(std::uint64_t offset, const koz::ResourceRe
     // used size, written last, makes the slot what the record says.
     std::uint8_t bytes[koz::resource_record_size];
     koz::encode_record(record, bytes);
+    m_touched.push_back(static_cast<std::uint32_t>(offset));
     return write_at(offset + 4, bytes + 4, sizeof bytes - 4) && write_at(offset, bytes, 4);
 }
 
@@ -460,6 +471,8 @@ bool TRESOURCEFILE::set_file_length(std::uint64_t length)
         return false;
     const koz::FileHandle handle = held_handle();
     m_known_length = -1;
+    if (m_stored_on_disk && length < m_stored_at + m_stored.size())
+        m_stored_on_disk = false;
     if (handle == koz::no_file)
         return m_file->SETFILELENGTH(static_cast<long>(length)) != 0;
     if (m_file->GETACCESS() == FILEREADONLY || !koz::set_file_size(handle, static_cast<std::int64_t>(length)))
@@ -534,7 +547,16 @@ void TRESOURCEFILE::BUILDRESOURCEMAP() { read_map(false); }
 
 void TRESOURCEFILE::read_map(bool force_scan)
 {
+    // What the quick map knows (the end of data among it) is of the map
+    // being replaced.
+    drop_quick_map();
     m_map.clear();
+    m_stored_valid = false;
+    m_stored_on_disk = false;
+    m_stored_places.clear();
+    m_stored_from = SIZE_MAX;
+    m_touched.clear();
+    m_merge_all = true;
     m_unwritten_frees.clear();
     m_damage.clear();
     std::uint8_t bytes[koz::resource_header_size] {};
@@ -561,10 +583,21 @@ void TRESOURCEFILE::read_map(bool force_scan)
             if (image_length > length - map_offset - 4) {
                 m_damage = "its stored map runs past its end";
             } else {
-                std::vector<std::uint8_t> image(image_length);
-                if (read_at(map_offset + 4, image.data(), image_length))
-                    koz::parse_stored_map(
-                        image.data(), image.size(), static_cast<std::uint32_t>(m_header.number_of_slots), map_offset, m_map);
+                std::vector<std::uint8_t> stored(4 + static_cast<std::size_t>(image_length));
+                std::memcpy(stored.data(), count, 4);
+                if (read_at(map_offset + 4, stored.data() + 4, image_length)
+                    && koz::parse_stored_map(
+                        stored.data() + 4, image_length, static_cast<std::uint32_t>(m_header.number_of_slots), map_offset, m_map)) {
+                    // Kept for updating in place when it is just what this
+                    // program would write for the map.
+                    const std::vector<std::uint8_t> image = koz::encode_map(m_map);
+                    if (image.size() == image_length && std::equal(image.begin(), image.end(), stored.begin() + 4)) {
+                        m_stored = std::move(stored);
+                        m_stored_at = map_offset;
+                        m_stored_valid = true;
+                        m_stored_on_disk = true;
+                    }
+                }
             }
         }
     }
@@ -613,8 +646,18 @@ void TRESOURCEFILE::drop_quick_map()
     m_lookup_list.clear();
     m_lookup_index.clear();
     m_quick_map_built = false;
+    m_order_built = false;
 }
 
+long TRESOURCEFILE::index_of(std::uint32_t offset) const
+{
+    // The map is in file order.
+    const auto at
+        = std::lower_bound(m_map.begin(), m_map.end(), offset, [](const koz::MapEntry &e, std::uint32_t o) { return e.offset < o; });
+    return at != m_map.end() && at->offset == offset ? static_cast<long>(at - m_map.begin()) : -1;
+}
+
+// A used slot added to the map (appended, or a free one taken).
 void TRESOURCEFILE::append_to_quick_map(std::size_t entry)
 {
     if (!m_quick_map_built)
@@ -622,20 +665,71 @@ void TRESOURCEFILE::append_to_quick_map(std::size_t entry)
     const koz::MapEntry &e = m_map[entry];
     ++m_type_use[e.record.type.folded()];
     m_end_of_data = std::max<std::uint64_t>(m_end_of_data, e.offset + e.record.slot_length());
-    const QuickEntry q { { e.record.type.folded(), e.record.id }, static_cast<std::int64_t>(entry) };
-    m_quick_map.push_back(q);
-    m_lookup_list.push_back(q);
-    m_lookup_index[q.key] = m_lookup_list.size() - 1;
+    const Key key { e.record.type.folded(), e.record.id };
+    if (m_order_built && entry + 1 == m_map.size())
+        m_quick_map.push_back({ key, static_cast<std::int64_t>(entry) });
+    else
+        m_order_built = false;
+    m_lookup_list.push_back({ key, e.offset });
+    m_lookup_index[key] = m_lookup_list.size() - 1;
+}
+
+// The resource of a used slot that is about to be freed leaves the quick map.
+void TRESOURCEFILE::forget_in_quick_map(std::size_t entry)
+{
+    if (!m_quick_map_built)
+        return;
+    const koz::ResourceRecord &r = m_map[entry].record;
+    const Key key { r.type.folded(), r.id };
+    const auto found = m_lookup_index.find(key);
+    if (found != m_lookup_index.end()) {
+        m_lookup_list[found->second].entry = -1;
+        m_lookup_index.erase(found);
+    }
+    const auto use = m_type_use.find(key.type);
+    if (use != m_type_use.end() && --use->second <= 0)
+        m_type_use.erase(use);
+    ++m_free_slots;
+    m_order_built = false;
+    close_up_lookup_list();
+}
+
+// Entries that moved or went leave holes behind; once they outnumber the
+// live ones the list is closed up, keeping its order.
+void TRESOURCEFILE::close_up_lookup_list()
+{
+    if (m_lookup_list.size() <= 2 * m_lookup_index.size() + 64)
+        return;
+    std::vector<QuickEntry> live;
+    live.reserve(m_lookup_index.size());
+    for (const QuickEntry &q : m_lookup_list)
+        if (q.entry >= 0)
+            live.push_back(q);
+    m_lookup_list.swap(live);
+    for (std::size_t i = 0; i < m_lookup_list.size(); ++i)
+        m_lookup_index[m_lookup_list[i].key] = i;
+}
+
+const std::vector<TRESOURCEFILE::QuickEntry> &TRESOURCEFILE::map_order()
+{
+    if (!m_order_built) {
+        m_quick_map.clear();
+        m_quick_map.reserve(m_lookup_index.size());
+        for (std::size_t i = 0; i < m_map.size(); ++i)
+            if (!m_map[i].record.is_free())
+                m_quick_map.push_back({ { m_map[i].record.type.folded(), m_map[i].record.id }, static_cast<std::int64_t>(i) });
+        m_order_built = true;
+    }
+    return m_quick_map;
 }
 
 void TRESOURCEFILE::BUILDQUICKRESOURCEMAP()
 {
     drop_quick_map();
-    m_quick_map.reserve(m_map.size());
-    for (std::size_t i = 0; i < m_map.size(); ++i)
-        if (!m_map[i].record.is_free())
-            m_quick_map.push_back({ { m_map[i].record.type.folded(), m_map[i].record.id }, static_cast<std::int64_t>(i) });
-    m_lookup_list = m_quick_map;
+    const std::vector<QuickEntry> &order = map_order();
+    m_lookup_list.reserve(order.size());
+    for (const QuickEntry &q : order)
+        m_lookup_list.push_back({ q.key, m_map[static_cast<std::size_t>(q.entry)].offset });
     m_type_use.clear();
     m_free_slots = 0;
     for (const koz::MapEntry &e : m_map) {
@@ -683,32 +777,21 @@ long TRESOURCEFILE::OFFSETINTOMAP(long id, const char *type)
 {
     if (!m_quick_map_built)
         BUILDQUICKRESOURCEMAP();
-    if (m_quick_map.empty())
+    if (m_lookup_index.empty())
         return -1;
     const Key key { koz::TypeName::from(type).folded(), static_cast<std::int32_t>(id) };
     auto found = m_lookup_index.find(key);
     if (found == m_lookup_index.end())
         return -1;
     std::size_t place = found->second;
-    const std::int64_t entry = m_lookup_list[place].entry;
+    const std::int64_t offset = m_lookup_list[place].entry;
     if (place + 20 < m_lookup_list.size()) {
         m_lookup_list[place].entry = -1;
-        m_lookup_list.push_back({ key, entry });
+        m_lookup_list.push_back({ key, offset });
         found->second = m_lookup_list.size() - 1;
-        // Entries that moved leave holes behind; once they outnumber the
-        // live ones the list is closed up, keeping its order.
-        if (m_lookup_list.size() > 2 * m_quick_map.size() + 64) {
-            std::vector<QuickEntry> live;
-            live.reserve(m_quick_map.size());
-            for (const QuickEntry &q : m_lookup_list)
-                if (q.entry >= 0)
-                    live.push_back(q);
-            m_lookup_list.swap(live);
-            for (std::size_t i = 0; i < m_lookup_list.size(); ++i)
-                m_lookup_index[m_lookup_list[i].key] = i;
-        }
+        close_up_lookup_list();
     }
-    return static_cast<long>(entry);
+    return index_of(static_cast<std::uint32_t>(offset));
 }
 
 long TRESOURCEFILE::find(const char *type, long id) { return OFFSETINTOMAP(id, type); }
@@ -723,6 +806,168 @@ void TRESOURCEFILE::UNMARKPREBUILTRESOURCEMAP()
     remember_signature();
 }
 
+void TRESOURCEFILE::note_reshaped(std::size_t from)
+{
+    m_stored_from = std::min(m_stored_from, from);
+    m_order_built = false;
+}
+
+// Free slots next to each other become one, and a free slot at the end is
+// cut off with the file. After a full pass no two free slots are neighbours
+// and none is last, so that later only the slots written since can have
+// become so: the runs of free slots around them are merged alike.
+void TRESOURCEFILE::merge_free_slots()
+{
+    std::vector<std::size_t> starts;
+    if (m_merge_all) {
+        for (std::size_t f = 0; f < m_map.size(); ++f)
+            if (m_map[f].record.is_free())
+                starts.push_back(f);
+    } else {
+        std::sort(m_touched.begin(), m_touched.end());
+        m_touched.erase(std::unique(m_touched.begin(), m_touched.end()), m_touched.end());
+        for (const std::uint32_t offset : m_touched) {
+            const long i = index_of(offset);
+            if (i < 0 || !m_map[static_cast<std::size_t>(i)].record.is_free())
+                continue;
+            auto f = static_cast<std::size_t>(i);
+            while (f > 0 && m_map[f - 1].record.is_free())
+                --f;
+            if (starts.empty() || starts.back() != f)
+                starts.push_back(f);
+        }
+    }
+    // Run by run, each found again by its offset, since merging removes
+    // entries in front of the runs still to do.
+    std::vector<std::uint32_t> start_offsets;
+    start_offsets.reserve(starts.size());
+    for (const std::size_t f : starts)
+        start_offsets.push_back(m_map[f].offset);
+    for (const std::uint32_t offset : start_offsets) {
+        const long found = index_of(offset);
+        if (found < 0 || !m_map[static_cast<std::size_t>(found)].record.is_free())
+            continue;
+        const auto f = static_cast<std::size_t>(found);
+        bool absorbed = false;
+        std::size_t last = f;
+        while (last + 1 < m_map.size() && m_map[last + 1].record.is_free()) {
+            m_map[f].record.capacity += static_cast<std::uint32_t>(m_map[last + 1].record.slot_length());
+            ++last;
+            absorbed = true;
+        }
+        if (absorbed) {
+            m_map.erase(m_map.begin() + static_cast<long>(f) + 1, m_map.begin() + static_cast<long>(last) + 1);
+            m_header.number_of_slots -= static_cast<std::int32_t>(last - f);
+            m_free_slots -= static_cast<long>(last - f);
+            note_reshaped(f + 1);
+        }
+        if (f + 1 == m_map.size()) {
+            const std::uint32_t cut = m_map[f].offset;
+            m_map.pop_back();
+            --m_header.number_of_slots;
+            --m_free_slots;
+            note_reshaped(f);
+            m_end_of_data = cut;
+            set_file_length(cut);
+            break;
+        }
+        if (absorbed)
+            write_record(f);
+    }
+    m_merge_all = false;
+}
+
+// Writes the stored map behind the end of data: where it stays in place,
+// only the bytes that differ from what is stored there.
+void TRESOURCEFILE::store_map()
+{
+    const std::uint64_t end = end_of_data();
+    const bool in_place = m_stored_valid && m_stored_on_disk && m_stored_at == end;
+    std::vector<std::pair<std::size_t, std::size_t>> changed; // ranges of m_stored to write, when in place
+    if (!m_stored_valid) {
+        const std::vector<std::uint8_t> image = koz::encode_map(m_map);
+        m_stored.resize(4 + image.size());
+        koz::store_le32(m_stored.data(), static_cast<std::uint32_t>(image.size()));
+        std::memcpy(m_stored.data() + 4, image.data(), image.size());
+        m_stored_places.clear();
+    } else {
+        const std::uint32_t stored_count = koz::le32(m_stored.data() + 4);
+        if (m_stored_places.size() != stored_count) {
+            m_stored_places.clear();
+            m_stored_places.reserve(stored_count);
+            std::size_t at = 8;
+            for (std::uint32_t i = 0; i < stored_count; ++i) {
+                m_stored_places.push_back(static_cast<std::uint32_t>(at));
+                at += koz::resource_record_size + 4;
+                while (m_stored[at] != 0)
+                    ++at;
+                ++at;
+            }
+        }
+        const std::size_t keep = std::min({ m_stored_from, static_cast<std::size_t>(stored_count), m_map.size() });
+        // The records written since, in the part that keeps its place.
+        std::sort(m_touched.begin(), m_touched.end());
+        m_touched.erase(std::unique(m_touched.begin(), m_touched.end()), m_touched.end());
+        for (const std::uint32_t offset : m_touched) {
+            const long i = index_of(offset);
+            if (i < 0 || static_cast<std::size_t>(i) >= keep)
+                continue;
+            std::uint8_t bytes[koz::resource_record_size];
+            koz::encode_record(m_map[static_cast<std::size_t>(i)].record, bytes);
+            std::uint8_t *at = m_stored.data() + m_stored_places[static_cast<std::size_t>(i)];
+            if (std::memcmp(at, bytes, sizeof bytes) != 0) {
+                std::memcpy(at, bytes, sizeof bytes);
+                changed.emplace_back(at - m_stored.data(), sizeof bytes);
+            }
+        }
+        // The entries from the first one inserted or removed on.
+        if (keep < stored_count || keep < m_map.size()) {
+            const std::size_t from = keep < stored_count ? m_stored_places[keep] : m_stored.size();
+            m_stored.resize(from);
+            m_stored_places.resize(keep);
+            for (std::size_t i = keep; i < m_map.size(); ++i) {
+                const koz::MapEntry &e = m_map[i];
+                m_stored_places.push_back(static_cast<std::uint32_t>(m_stored.size()));
+                const std::size_t at = m_stored.size();
+                m_stored.resize(at + koz::resource_record_size + 4 + e.text.size() + 1);
+                koz::encode_record(e.record, m_stored.data() + at);
+                koz::store_le32(m_stored.data() + at + koz::resource_record_size, e.offset);
+                std::memcpy(m_stored.data() + at + koz::resource_record_size + 4, e.text.data(), e.text.size());
+                m_stored[m_stored.size() - 1] = 0;
+            }
+            koz::store_le32(m_stored.data(), static_cast<std::uint32_t>(m_stored.size() - 4));
+            koz::store_le32(m_stored.data() + 4, static_cast<std::uint32_t>(m_map.size()));
+            changed.emplace_back(0, 8);
+            changed.emplace_back(from, m_stored.size() - from);
+        }
+    }
+#ifndef NDEBUG
+    {
+        const std::vector<std::uint8_t> image = koz::encode_map(m_map);
+        if (m_stored.size() != image.size() + 4 || !std::equal(image.begin(), image.end(), m_stored.begin() + 4)) {
+            std::fprintf(stderr, "container: the stored map kept in memory differs from the map\n");
+            std::abort();
+        }
+    }
+#endif
+    m_writing_map = true;
+    bool ok = true;
+    if (in_place) {
+        for (const auto &[at, length] : changed)
+            ok = write_at(end + at, m_stored.data() + at, length) && ok;
+    } else {
+        ok = write_at(end, m_stored.data(), m_stored.size());
+    }
+    m_writing_map = false;
+    m_stored_at = end;
+    m_stored_valid = true;
+    m_stored_on_disk = ok;
+    m_stored_from = SIZE_MAX;
+    m_touched.clear();
+    m_header.map_offset = static_cast<std::int32_t>(end);
+    m_map_end = end + m_stored.size();
+}
+
 void TRESOURCEFILE::UPDATEHEADERANDRESOURCEMAP(TBOOLEAN touch)
 {
     if (!writable())
@@ -735,39 +980,14 @@ void TRESOURCEFILE::UPDATEHEADERANDRESOURCEMAP(TBOOLEAN touch)
                 write_record(i);
     m_unwritten_frees.clear();
     if (m_updating) {
-        bool removed = false;
-        for (std::size_t f = 0; f < m_map.size(); ++f) {
-            if (!m_map[f].record.is_free())
-                continue;
-            bool absorbed = false;
-            while (f + 1 < m_map.size() && m_map[f + 1].record.is_free()) {
-                m_map[f].record.capacity += static_cast<std::uint32_t>(m_map[f + 1].record.slot_length());
-                m_map.erase(m_map.begin() + static_cast<long>(f) + 1);
-                --m_header.number_of_slots;
-                absorbed = true;
-                removed = true;
-            }
-            if (f + 1 == m_map.size()) {
-                const std::uint32_t cut = m_map[f].offset;
-                m_map.pop_back();
-                --m_header.number_of_slots;
-                removed = true;
-                set_file_length(cut);
-                break;
-            }
-            if (absorbed)
-                write_record(f);
-        }
-        if (removed)
-            drop_quick_map();
-        const std::uint64_t end = end_of_data();
-        const std::vector<std::uint8_t> image = koz::encode_map(m_map);
-        std::vector<std::uint8_t> stored(4 + image.size());
-        koz::store_le32(stored.data(), static_cast<std::uint32_t>(image.size()));
-        std::memcpy(stored.data() + 4, image.data(), image.size());
-        write_at(end, stored.data(), stored.size());
-        m_header.map_offset = static_cast<std::int32_t>(end);
-        m_map_end = end + stored.size();
+        merge_free_slots();
+        store_map();
+    } else {
+        // The map in memory is no longer followed entry by entry, and free
+        // slots are not merged.
+        m_stored_valid = false;
+        m_merge_all = true;
+        m_touched.clear();
     }
     m_header.version = koz::resource_version;
     const std::int32_t time = now();
@@ -829,7 +1049,7 @@ TBOOLEAN TRESOURCEFILE::GETTYPE(long index, char *out)
     if (index < 1 || index > m_header.number_of_types)
         return 0;
     std::vector<std::uint64_t> seen;
-    for (const QuickEntry &q : m_quick_map) {
+    for (const QuickEntry &q : map_order()) {
         if (std::find(seen.begin(), seen.end(), q.key.type) != seen.end())
             continue;
         seen.push_back(q.key.type);
@@ -851,7 +1071,7 @@ long TRESOURCEFILE::NUMBEROFRESOURCES(const char *type)
         return 0;
     const std::uint64_t folded = koz::TypeName::from(type).folded();
     long count = 0;
-    for (const QuickEntry &q : m_quick_map)
+    for (const QuickEntry &q : map_order())
         if (q.key.type == folded)
             ++count;
     return count;
@@ -864,7 +1084,7 @@ long TRESOURCEFILE::UNIQUEID(const char *type)
         return 0;
     const std::uint64_t folded = koz::TypeName::from(type).folded();
     long best = -1;
-    for (const QuickEntry &q : m_quick_map)
+    for (const QuickEntry &q : map_order())
         if (q.key.type == folded && q.key.id >= 0 && q.key.id > best)
             best = q.key.id;
     return best < 0 ? 0 : best + 1;
@@ -877,7 +1097,7 @@ TBOOLEAN TRESOURCEFILE::GETRESOURCEINFO(const char *type, long index, long *id, 
         return 0;
     const std::uint64_t folded = koz::TypeName::from(type).folded();
     long seen = 0;
-    for (const QuickEntry &q : m_quick_map) {
+    for (const QuickEntry &q : map_order()) {
         if (q.key.type != folded || ++seen != index)
             continue;
         const koz::ResourceRecord &r = m_map[static_cast<std::size_t>(q.entry)].record;

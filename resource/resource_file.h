@@ -221,9 +221,13 @@ private:
             return std::hash<std::uint64_t>()(k.type * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint32_t>(k.id));
         }
     };
+    // In the lookup list, entry is the slot's offset (which stays when free
+    // slots around it are merged or split), -1 once the entry has moved to
+    // the end of the list or the resource has gone; in the list of the map's
+    // order it is the index into the map.
     struct QuickEntry {
         Key key;
-        std::int64_t entry; // index into the map; -1 once the entry has moved to the end of the list
+        std::int64_t entry;
     };
 
     void open_container(const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode, long position, const char *password);
@@ -306,6 +310,13 @@ private:
     std::vector<koz::MapEntry> scan_slots(std::uint32_t max_slots);
     void drop_quick_map();
     void append_to_quick_map(std::size_t entry);
+    void forget_in_quick_map(std::size_t entry);
+    void close_up_lookup_list();
+    const std::vector<QuickEntry> &map_order();
+    long index_of(std::uint32_t offset) const;
+    void note_reshaped(std::size_t from);
+    void merge_free_slots();
+    void store_map();
     long find(const char *type, long id); // index into the map, or -1
     bool type_in_use(std::uint64_t folded_type, std::int64_t except_entry) const;
     std::int64_t best_free_slot(std::uint64_t need, bool count_text_area) const;
@@ -350,6 +361,26 @@ private:
     int m_secure_depth { 0 }; // SECURE calls holding it
     std::unordered_map<Key, std::size_t, KeyHash> m_lookup_index; // key -> place in the lookup list
     bool m_quick_map_built { false };
+    bool m_order_built { false }; // m_quick_map lists the used entries in map order
+    // The stored map as it is in the file at m_stored_at (its length field,
+    // then the image), kept so that an update writes only the bytes that
+    // change: the records of the slots written since (m_touched, by offset)
+    // and the entries from the first inserted or removed one on
+    // (m_stored_from); the whole map only where it moves. The place of each
+    // entry in it is worked out when first needed.
+    std::vector<std::uint8_t> m_stored;
+    std::uint64_t m_stored_at { 0 };
+    bool m_stored_valid { false }; // m_stored is the map as last stored, with the changes noted since
+    bool m_stored_on_disk { false }; // and the file holds it at m_stored_at
+    bool m_writing_map { false };
+    std::size_t m_stored_from { SIZE_MAX };
+    std::vector<std::uint32_t> m_stored_places;
+    std::vector<std::uint32_t> m_touched;
+    // Free slots next to each other or at the end are merged by the next
+    // update; only around the slots written since the last one, unless the
+    // whole map is to be looked at (after a read, compaction or a run with
+    // updating off).
+    bool m_merge_all { true };
     koz::FileSignature m_signature;
     // The signature is taken once at the end of the operation under way,
     // after its last write, rather than after every step.
