@@ -279,7 +279,6 @@ private:
             if (m_out.count() >= m_budget)
                 return false;
             const std::uint32_t key = (static_cast<std::uint32_t>(byte) << 12) | m_string;
-            m_last_byte[next_code] = byte;
             m_child[key] = static_cast<std::uint16_t>(next_code++);
             m_defined[m_defined_count++] = key;
             m_longest = std::max(m_longest, string_length + 1);
@@ -297,15 +296,18 @@ private:
     // is counted in chunks until that proves the budget will be reached, or
     // until the pairs counted so far show that it will not be proved (text:
     // after the first chunk). Random data is then given up after a quick
-    // count over about half of it instead of a parse of more than half.
-    bool pairs_prove_over_budget() const
+    // count over about half of it instead of a parse of more than half. Kept
+    // out of line: inlined, it slowed the parse of text by a sixth.
+    [[gnu::noinline]] bool pairs_prove_over_budget() const
     {
         constexpr std::size_t chunk = 64 * 1024;
         std::vector<std::uint8_t> breaks(256 * 256, 1); // 1: a string never extends across the pair
+        // The k-th entry defined is string code 257 + k, and its key holds
+        // the string's last byte.
         for (std::uint32_t k = 0; k < m_defined_count; ++k) {
             const std::uint32_t key = m_defined[k];
             const std::uint32_t prefix = key & 0xFFF;
-            const std::uint32_t last = prefix < 256 ? prefix : m_last_byte[prefix];
+            const std::uint32_t last = prefix < first_string_code ? prefix : m_defined[prefix - first_string_code] >> 12;
             breaks[(last << 8) | (key >> 12)] = 0;
         }
         const std::uint8_t *const src = m_src;
@@ -384,7 +386,6 @@ private:
     std::uint16_t *m_child;
     std::uint32_t *m_defined;
     std::uint32_t m_defined_count { 0 };
-    std::uint8_t m_last_byte[last_code + 1] {}; // of each string code defined
     std::uint32_t m_string { 0 };
     std::size_t m_i { 0 }; // the next input byte
     std::size_t m_longest { 1 }; // the longest string in the dictionary

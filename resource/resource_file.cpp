@@ -88,7 +88,7 @@ void TRESOURCEFILE::open_container(const char *name, TPATH *path, TDISK *disk, T
     // On a local drive the file stays open for the object's life, so that
     // operations need not find and open it again; on a network drive it is
     // opened for each operation, so that every one sees the others' writes.
-    m_on_network = own_disk.TYPE() == DISKNETWORK;
+    m_on_network = own_disk.TYPE() == DISKNETWORK || m_network_file_system.value_or(false);
     if (!m_on_network && m_file->SECURE())
         m_held_open = true;
     Operation operation(*this);

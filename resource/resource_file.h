@@ -415,6 +415,7 @@ private:
     bool m_lock_failed { false };
     bool m_held_open { false }; // secured for the object's life (local drives)
     bool m_on_network { false }; // shared with other machines: writes only under the lock
+    std::optional<bool> m_network_file_system; // the file lies on a network mount, whatever its drive's kind
     // Kept with the quick map: uses of each type, free slots, end of data.
     std::unordered_map<std::uint64_t, long> m_type_use;
     long m_free_slots { 0 };

@@ -127,7 +127,16 @@ void TRESOURCEFILE::SECURE(const char *name, TPATH *path, TDISK *disk)
     m_lock_failed = false;
     const TDISK current;
     const TDISK &drive = disk != nullptr ? *disk : current;
-    if (drive.TYPE() != DISKNETWORK)
+    // A drive of another kind may still hold a network mount (a drive whose
+    // root is "/" holds them all): the lock file is taken where the
+    // container itself lies on a network file system.
+    if (!m_network_file_system.has_value()) {
+        std::string host;
+        if ((disk == nullptr || disk->MOUNT()) && (path == nullptr || path->MOUNT()))
+            host = koz::host_path(name);
+        m_network_file_system = !host.empty() && koz::on_network_file_system(host);
+    }
+    if (drive.TYPE() != DISKNETWORK && !*m_network_file_system)
         return;
     ++m_lock_count;
     if (m_lock_file != nullptr)

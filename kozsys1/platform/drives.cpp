@@ -437,6 +437,27 @@ DriveKind classify_mount(std::string_view mountinfo, const std::string &path, ch
     return DriveKind::fixed;
 }
 
+bool on_network_file_system(const std::string &host_path)
+{
+    std::string path = host_path;
+    std::array<char, 4096> buffer {};
+    for (;;) {
+        if (realpath(path.c_str(), buffer.data()) != nullptr) {
+            path = buffer.data();
+            break;
+        }
+        const std::size_t slash = path.rfind('/');
+        if (slash == std::string::npos || slash == 0) {
+            path = "/";
+            break;
+        }
+        path.resize(slash);
+    }
+    std::ifstream mounts("/proc/self/mountinfo");
+    const std::string table((std::istreambuf_iterator<char>(mounts)), std::istreambuf_iterator<char>());
+    return classify_mount(table, path, 'C', nullptr) == DriveKind::network;
+}
+
 void reload_drive_table()
 {
     last_host_directory().clear();

@@ -82,6 +82,11 @@ DriveKind drive_kind(char letter);
 // the path.
 DriveKind classify_mount(std::string_view mountinfo, const std::string &path, char letter, bool (*is_removable)(unsigned, unsigned));
 
+// True when the host path (or the nearest folder above it that exists) lies
+// on a network file system by the mount table, whatever kind its drive has:
+// a drive whose root is "/" holds network mounts as well.
+bool on_network_file_system(const std::string &host_path);
+
 // The bytes free to an unprivileged user on the drive (0 for no drive).
 std::uint64_t drive_free_bytes(char letter);
 

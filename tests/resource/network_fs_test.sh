@@ -4,7 +4,10 @@
 # writers (SECURE/UNSECURE around each change and a shared counter) and rsc
 # processes write through both mounts at once for a few seconds; at the end
 # every acknowledged change is there, whole, the counter equals the
-# increments acknowledged, and rsc check finds the container sound.
+# increments acknowledged, and rsc check finds the container sound. Done
+# twice: with drives whose roots are the mounts (typed network by the mount
+# table), and with the default drive table, where the mounts are folders of
+# drive C:.
 #
 #   network_fs_test.sh SHARED_WRITER RSC [SECONDS]
 #
@@ -20,7 +23,7 @@
 set -uo pipefail
 writer=$1
 rsc=$2
-seconds=${3:-4}
+seconds=${3:-3}
 skip() {
   echo "SKIPPED: $*"
   exit 77
@@ -126,54 +129,50 @@ fail() {
 # the served folder itself.
 export KOZ_DRIVES="C=/,N=$work/m1,M=$work/m2,L=$work/share"
 for m in m1 m2; do
-  kind=$("$writer" kind "$work/$m/C.RES")
+  kind=$("$writer" kind "$work/$m/N.RES")
   [ "$kind" = network ] || fail "the library sees $m as '$kind', not network"
 done
-[ "$("$writer" kind "$work/share/C.RES")" = fixed ] || fail "the served folder is not a fixed drive"
+[ "$("$writer" kind "$work/share/N.RES")" = fixed ] || fail "the served folder is not a fixed drive"
 
-# Three library writers and one rsc writer on each mount, all at once.
-pids=()
-for w in 1 2 3 4 5 6; do
-  mount=m$((w % 2 + 1))
-  "$writer" write "$work/$mount/C.RES" "$w" "$seconds" >"$work/acks/writer$w" 2>"$work/acks/writer$w.err" &
-  pids+=($!)
-done
-for r in 1 2; do
-  (
-    end=$((SECONDS + seconds))
-    n=0
-    while [ "$SECONDS" -lt "$end" ]; do
-      n=$((n + 1))
-      if "$rsc" add "$work/m$r/C.RES" TEXT $((r * 100000 + n)) --text "rsc $r $n" >/dev/null 2>>"$work/acks/rsc$r.err"; then
-        echo "$n" >>"$work/acks/rsc$r"
-      fi
-    done
-  ) &
-  pids+=($!)
-done
-for p in "${pids[@]}"; do
-  wait "$p" || fail "a writer failed: $(cat "$work"/acks/*.err | head -n 5)"
-done
-
-# Every acknowledged change, read where the files lie, not through a mount.
-summary=$("$writer" verify "$work/share/C.RES" "$work"/acks/writer?) || fail "library writers lost changes"
-echo "library writers through two sshfs mounts, $seconds s: $summary"
-rsc_acked=0
-rsc_lost=0
-"$rsc" list "$work/share/C.RES" >"$work/list.txt" || fail "rsc list failed"
-for r in 1 2; do
-  [ -f "$work/acks/rsc$r" ] || continue
-  while read -r n; do
-    rsc_acked=$((rsc_acked + 1))
-    got=$("$rsc" get "$work/share/C.RES" TEXT $((r * 100000 + n)) 2>/dev/null) || got="<missing>"
-    [ "$got" = "rsc $r $n" ] || rsc_lost=$((rsc_lost + 1))
-  done <"$work/acks/rsc$r"
-done
-echo "rsc adds through two sshfs mounts: acknowledged $rsc_acked, lost or other content $rsc_lost"
-[ "$rsc_lost" -eq 0 ] || fail "rsc lost $rsc_lost acknowledged adds"
-[ "$rsc_acked" -gt 0 ] || fail "no rsc add was acknowledged: $(head -n 3 "$work"/acks/rsc*.err)"
-"$rsc" check "$work/share/C.RES" >"$work/check.txt" 2>&1 || fail "rsc check: $(cat "$work/check.txt")"
-ls "$work/share" | grep -v '^C\.RES$' | grep -q . && fail "files left beside the container: $(ls "$work/share")"
+# Three library writers and one rsc writer on each mount, all at once, on
+# the container NAME; then every acknowledged change is looked for where the
+# files lie, not through a mount.
+run_writers() {
+  local name=$1 label=$2
+  local acks=$work/acks-$name
+  mkdir -p "$acks"
+  local pids=()
+  for w in 1 2 3 4 5 6; do
+    "$writer" write "$work/m$((w % 2 + 1))/$name" "$w" "$seconds" >"$acks/writer$w" 2>"$acks/writer$w.err" &
+    pids+=($!)
+  done
+  for r in 1 2; do
+    (
+      end=$((SECONDS + seconds))
+      n=0
+      while [ "$SECONDS" -lt "$end" ]; do
+        n=$((n + 1))
+        if "$rsc" add "$work/m$r/$name" TEXT $((r * 1000000 + n)) --text "rsc $r $n" >/dev/null 2>>"$acks/rsc$r.err"; then
+          echo "text $r $n" >>"$acks/rsc$r"
+        fi
+      done
+    ) &
+    pids+=($!)
+  done
+  for p in "${pids[@]}"; do
+    wait "$p" || fail "$label: a writer failed: $(cat "$acks"/*.err | head -n 5)"
+  done
+  [ -s "$acks/rsc1" ] && [ -s "$acks/rsc2" ] || fail "$label: an rsc writer had no add acknowledged: $(cat "$acks"/rsc*.err | head -n 3)"
+  local summary
+  summary=$("$writer" verify "$work/share/$name" "$acks"/writer? "$acks"/rsc?) || fail "$label: acknowledged changes were lost"
+  echo "$label: 6 library writers and 2 rsc writers through two sshfs mounts, $seconds s: $summary"
+  "$rsc" check "$work/share/$name" >"$work/check.txt" 2>&1 || fail "$label: rsc check: $(head -c 2000 "$work/check.txt")"
+}
+run_writers N.RES "drives on the mounts"
+# The same with the default drive table: the mounts are folders of drive C:,
+# a fixed drive, and the container still takes the lock of a network file.
+KOZ_DRIVES="C=/" run_writers C.RES "the mounts as folders of drive C"
+ls "$work/share" | grep -v '^[NC]\.RES$' | grep -q . && fail "files left beside the containers: $(ls "$work/share")"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "network file system test passed"

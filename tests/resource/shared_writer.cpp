@@ -12,7 +12,8 @@
 //       Reads the acknowledgement files of every writer and checks the
 //       container: each acknowledged resource present with its content, the
 //       counter equal to the increments acknowledged. Prints the figures;
-//       exit 0 when nothing is lost.
+//       exit 0 when nothing is lost. A line "text WRITER n" stands for an
+//       add by rsc of TEXT (WRITER * 1000000 + n) holding "rsc WRITER n".
 //   shared_writer preferences FILE WRITER TIMES
 //       Writes Key<WRITER>=1..TIMES into section [Writers] of FILE, one
 //       write at a time; prints the writes that reported success.
@@ -128,6 +129,7 @@ int verify(const std::string &container, const std::vector<std::string> &acks)
     long other = 0;
     long counted = 0;
     std::set<long> acked_ids;
+    std::set<long> acked_texts;
     for (const std::string &name : acks) {
         std::ifstream in(name);
         std::string word;
@@ -139,6 +141,17 @@ int verify(const std::string &container, const std::vector<std::string> &acks)
                 continue;
             }
             ++acknowledged;
+            if (word == "text") {
+                // An add by rsc: TEXT (WRITER * 1000000 + n) holding "rsc WRITER n".
+                std::string bytes;
+                const long id = writer * 1000000 + n;
+                acked_texts.insert(id);
+                if (!get(*file, "TEXT", id, bytes))
+                    ++lost;
+                else if (bytes != "rsc " + std::to_string(writer) + " " + std::to_string(n))
+                    ++other;
+                continue;
+            }
             const long id = writer * 1000000 + n;
             acked_ids.insert(id);
             std::string bytes;
@@ -149,11 +162,13 @@ int verify(const std::string &container, const std::vector<std::string> &acks)
         }
     }
     long present = 0;
-    const long count = file->NUMBEROFRESOURCES("DATA");
-    for (long i = 1; i <= count; ++i) {
-        long id = 0;
-        if (file->GETRESOURCEINFO("DATA", i, &id, nullptr) && acked_ids.count(id) == 0)
-            ++present;
+    for (const auto &[type, acked] : { std::make_pair("DATA", &acked_ids), std::make_pair("TEXT", &acked_texts) }) {
+        const long count = file->NUMBEROFRESOURCES(type);
+        for (long i = 1; i <= count; ++i) {
+            long id = 0;
+            if (file->GETRESOURCEINFO(type, i, &id, nullptr) && acked->count(id) == 0)
+                ++present;
+        }
     }
     std::string value;
     const long counter = get(*file, "COUNT", 1, value) ? std::strtol(value.c_str(), nullptr, 10) : 0;
