@@ -55,7 +55,9 @@ void TEXPORTRTF::appendf(const char *format, ...)
     char buffer[64];
     va_list args;
     va_start(args, format);
-    int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    // va_start has set args up; the analyzer loses that on some paths through
+    // the small writers that call this.
+    int n = std::vsnprintf(buffer, sizeof buffer, format, args); // NOLINT(clang-analyzer-valist.Uninitialized)
     va_end(args);
     if (n > 0)
         append(buffer, static_cast<std::size_t>(n) < sizeof buffer ? static_cast<std::size_t>(n) : sizeof buffer - 1);
