@@ -2,42 +2,23 @@
 // program's bytes, the container, the "JM" trailer with the program's
 // length) and reads everything it lists: nothing may crash or hang, and no
 // call may change a byte of the program file.
+#include "fuzz/container_fuzz.h"
+
 #include <kozsys2.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 const std::string &folder()
 {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/kozsys-fuzz-bound-XXXXXX";
-        const char *made = mkdtemp(pattern);
-        std::string drives = std::string("Z=") + (made != nullptr ? made : "/tmp");
-        setenv("KOZ_DRIVES", drives.c_str(), 1);
-        koz::reload_drive_table();
-        return std::string(made != nullptr ? made : "/tmp");
-    }();
+    static const std::string path = koz::fuzz::make_drive_z("/tmp/kozsys-fuzz-bound-XXXXXX");
     return path;
 }
-
-// Opening the container makes its drive and folder current; the fuzzer's
-// own relative paths need the working directory back.
-struct KeepWorkingDirectory {
-    std::filesystem::path saved = std::filesystem::current_path();
-    ~KeepWorkingDirectory()
-    {
-        std::error_code error;
-        std::filesystem::current_path(saved, error);
-    }
-};
 
 std::string read_all(const std::string &file)
 {
@@ -49,7 +30,7 @@ std::string read_all(const std::string &file)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const KeepWorkingDirectory keep;
+    const koz::fuzz::KeepWorkingDirectory keep;
     const std::string file = folder() + "/FUZZ.EXE";
     // A small program: the ELF magic and padding, 64 bytes in all.
     std::string program("\x7f"
@@ -71,29 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         TDISK disk("Z:");
         TRESOURCEFILE container("FUZZ.EXE", &path, &disk, OPENEXISTING, 0, nullptr);
         if (container.RESOURCEFILEISOPEN()) {
-            const long types = container.NUMBEROFTYPES();
             TMEMBLOCK block;
-            char type[9] {};
-            for (long t = 1; t <= types && t <= 8; ++t) {
-                if (!container.GETTYPE(t, type))
-                    continue;
-                const long count = container.NUMBEROFRESOURCES(type);
-                for (long i = 1; i <= count && i <= 16; ++i) {
-                    long id = 0;
-                    long stored = 0;
-                    if (!container.GETRESOURCEINFO(type, i, &id, &stored))
-                        continue;
-                    container.GETRESOURCEBLOCK(block, type, id);
-                    container.GETRESOURCEDECOMPRESSEDSIZE(type, id);
-                    container.READFROMRESOURCE(block, type, id, 1, 64);
-                    container.GETRESOURCEOFFSETINTOFILE(type, id);
-                    container.PRELOADRESOURCEBLOCK(type, id);
-                    // A bound container is never changed.
-                    if (container.WRITETORESOURCE(block, type, id, 0) != 0 || container.REMOVERESOURCEBLOCK(type, id)
-                        || container.SETRESOURCESIZE(stored + 8, type, id))
-                        __builtin_trap();
-                }
-            }
+            koz::fuzz::for_each_listed_resource(container, [&](const char *type, long, long id, long stored) {
+                container.GETRESOURCEBLOCK(block, type, id);
+                container.GETRESOURCEDECOMPRESSEDSIZE(type, id);
+                container.READFROMRESOURCE(block, type, id, 1, 64);
+                container.GETRESOURCEOFFSETINTOFILE(type, id);
+                container.PRELOADRESOURCEBLOCK(type, id);
+                // A bound container is never changed.
+                if (container.WRITETORESOURCE(block, type, id, 0) != 0 || container.REMOVERESOURCEBLOCK(type, id)
+                    || container.SETRESOURCESIZE(stored + 8, type, id))
+                    __builtin_trap();
+            });
             container.UNCOMPACTEDSPACE();
             container.REBUILDRESOURCEMAP();
             TMEMBLOCK small;

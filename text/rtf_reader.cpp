@@ -793,14 +793,8 @@ void TIMPORTRTF::paragraph_format(TRTFCONTROLTYPE control, TTOKEN &token)
     }
 }
 
-TBOOLEAN TIMPORTRTF::TOKEN(TTOKEN *token)
+TRTFTOKENTYPE TIMPORTRTF::skip_unicode_fallback(TRTFTOKENTYPE type)
 {
-    if (token == nullptr)
-        return 0;
-    koz::token::clear(*token);
-    m_picture.SETMEMLENGTH(picture_buffer_length);
-    attach_source();
-    TRTFTOKENTYPE type = GETNEXTTOKEN();
     while (m_fallback_to_skip > 0) {
         // The characters that stand in for a Unicode character already
         // given; a text run loses as many of its first bytes, an escape
@@ -819,84 +813,93 @@ TBOOLEAN TIMPORTRTF::TOKEN(TTOKEN *token)
         }
         type = GETNEXTTOKEN();
     }
-    switch (type) {
+    return type;
+}
+
+TBOOLEAN TIMPORTRTF::open_group(TTOKEN &token)
+{
+    std::int32_t remembered = m_position;
+    auto plain_group = [&] {
+        m_position = remembered;
+        ++m_depth;
+        token.kind = koz::token::group_start;
+        return TBOOLEAN { 1 };
+    };
+    TRTFTOKENTYPE next = GETNEXTTOKEN();
+    if (next == RTFASTERISK) {
+        // An ignorable destination: skipped whole whatever its word.
+        skip_group(1);
+        return 1;
+    }
+    if (!is_word(next))
+        return plain_group();
+    switch (CONVERTCONTROL(m_word)) {
+    case 0:
+        if (is_destination(m_word)) {
+            skip_group(1);
+            return 1;
+        }
+        return plain_group();
+    case word::asterisk: skip_group(1); return 1;
+    case word::fonttbl: read_font_table(); return 1;
+    case word::colortbl: read_colour_table(); return 1;
+    case word::stylesheet:
+    case word::info: skip_group(1); return 1;
+    case word::pict: return read_picture(token);
+    default: return plain_group();
+    }
+}
+
+void TIMPORTRTF::control_word(TTOKEN &token)
+{
+    TRTFCONTROLTYPE control = CONVERTCONTROL(m_word);
+    if (control >= 101 && control <= 199)
+        character_format(control, token);
+    else if (control >= 201 && control <= 299)
+        special_character(control, token);
+    else if (control >= 301 && control <= 399)
+        paragraph_format(control, token);
+    else if (control == word::deff)
+        m_default_font = m_parameter;
+    else if (control == word::deftab) {
+        token.kind = koz::token::default_tab_width;
+        token.value = m_parameter;
+    } else if (control == 0 && m_has_parameter && (m_word[0] | 0x20) == 'u') {
+        if (m_word[1] == 0) {
+            int byte = ansi_byte_of(m_parameter);
+            if (byte > 0) {
+                token.kind = koz::token::text;
+                token.text[0] = static_cast<char>(byte);
+                token.text[1] = 0;
+                m_fallback_to_skip = m_fallback_length;
+            }
+        } else if ((m_word[1] | 0x20) == 'c' && m_word[2] == 0) {
+            m_fallback_length = m_parameter >= 0 && m_parameter < 16 ? m_parameter : 1;
+        }
+    }
+}
+
+TBOOLEAN TIMPORTRTF::TOKEN(TTOKEN *token)
+{
+    if (token == nullptr)
+        return 0;
+    koz::token::clear(*token);
+    m_picture.SETMEMLENGTH(picture_buffer_length);
+    attach_source();
+    switch (skip_unicode_fallback(GETNEXTTOKEN())) {
     case RTFEND: return 0;
     case RTFTEXT:
         token->kind = koz::token::text;
         set_text(*token, m_word, static_cast<std::size_t>(m_word_length));
         return 1;
-    case RTFOPEN: {
-        std::int32_t remembered = m_position;
-        TRTFTOKENTYPE next = GETNEXTTOKEN();
-        if (next == RTFASTERISK) {
-            // An ignorable destination: skipped whole whatever its word.
-            skip_group(1);
-            return 1;
-        }
-        if (!is_word(next)) {
-            m_position = remembered;
-            ++m_depth;
-            token->kind = koz::token::group_start;
-            return 1;
-        }
-        switch (TRTFCONTROLTYPE control = CONVERTCONTROL(m_word)) {
-        case 0:
-            if (is_destination(m_word)) {
-                skip_group(1);
-                return 1;
-            }
-            m_position = remembered;
-            ++m_depth;
-            token->kind = koz::token::group_start;
-            return 1;
-        case word::asterisk: skip_group(1); return 1;
-        case word::fonttbl: read_font_table(); return 1;
-        case word::colortbl: read_colour_table(); return 1;
-        case word::stylesheet:
-        case word::info: skip_group(1); return 1;
-        case word::pict: return read_picture(*token);
-        default:
-            (void)control;
-            m_position = remembered;
-            ++m_depth;
-            token->kind = koz::token::group_start;
-            return 1;
-        }
-    }
+    case RTFOPEN: return open_group(*token);
     case RTFCLOSE:
         --m_depth;
         if (m_depth > 0)
             token->kind = koz::token::group_end;
         return 1;
     case RTFWORD:
-    case RTFWORDPARAMETER: {
-        TRTFCONTROLTYPE control = CONVERTCONTROL(m_word);
-        if (control >= 101 && control <= 199)
-            character_format(control, *token);
-        else if (control >= 201 && control <= 299)
-            special_character(control, *token);
-        else if (control >= 301 && control <= 399)
-            paragraph_format(control, *token);
-        else if (control == word::deff)
-            m_default_font = m_parameter;
-        else if (control == word::deftab) {
-            token->kind = koz::token::default_tab_width;
-            token->value = m_parameter;
-        } else if (control == 0 && m_has_parameter && (m_word[0] | 0x20) == 'u') {
-            if (m_word[1] == 0) {
-                int byte = ansi_byte_of(m_parameter);
-                if (byte > 0) {
-                    token->kind = koz::token::text;
-                    token->text[0] = static_cast<char>(byte);
-                    token->text[1] = 0;
-                    m_fallback_to_skip = m_fallback_length;
-                }
-            } else if ((m_word[1] | 0x20) == 'c' && m_word[2] == 0) {
-                m_fallback_length = m_parameter >= 0 && m_parameter < 16 ? m_parameter : 1;
-            }
-        }
-        return 1;
-    }
+    case RTFWORDPARAMETER: control_word(*token); return 1;
     case RTFASTERISK:
     default: return 1;
     }

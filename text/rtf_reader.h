@@ -129,6 +129,13 @@ private:
     void attach_source();
     std::uint8_t byte_at(std::int32_t at) const { return at >= 0 && at < m_end ? m_data[at] : 0; }
     void skip_group(long open);
+    // After a \u character, drops the characters that stand in for it;
+    // gives the token that follows them.
+    TRTFTOKENTYPE skip_unicode_fallback(TRTFTOKENTYPE type);
+    // An opening brace: a group, or a destination read or skipped whole.
+    TBOOLEAN open_group(TTOKEN &token);
+    // A control word outside a destination.
+    void control_word(TTOKEN &token);
     void read_font_table();
     void read_colour_table();
     TBOOLEAN read_picture(TTOKEN &token);

@@ -55,7 +55,9 @@ void TEXPORTRTF::appendf(const char *format, ...)
     char buffer[64];
     va_list args;
     va_start(args, format);
-    int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    // va_start has set args up; the analyzer loses that on some paths through
+    // the small writers that call this.
+    int n = std::vsnprintf(buffer, sizeof buffer, format, args); // NOLINT(clang-analyzer-valist.Uninitialized)
     va_end(args);
     if (n > 0)
         append(buffer, static_cast<std::size_t>(n) < sizeof buffer ? static_cast<std::size_t>(n) : sizeof buffer - 1);
@@ -233,6 +235,61 @@ void TEXPORTRTF::write_border(std::int32_t bits)
         append("\\brdrdot ");
 }
 
+void TEXPORTRTF::write_font(const TTOKEN &t)
+{
+    char name[sizeof t.text];
+    std::memcpy(name, t.text, sizeof name);
+    name[sizeof name - 1] = 0;
+    long id = 0;
+    if (find_font(name, id))
+        appendf("\\f%ld ", id);
+}
+
+void TEXPORTRTF::write_colour(const TTOKEN &t)
+{
+    long number = find_color(t.value);
+    if (number != 0)
+        appendf(t.kind == koz::token::text_colour ? "\\cf%ld " : "\\cb%ld ", number);
+}
+
+void TEXPORTRTF::write_vertical_offset(std::int32_t value)
+{
+    std::int32_t r = value / 10;
+    if (r >= 0)
+        appendf("\\up%ld ", static_cast<long>(r));
+    else
+        appendf("\\dn%ld ", -static_cast<long>(r));
+}
+
+void TEXPORTRTF::write_alignment(std::int32_t value)
+{
+    switch (value) {
+    case 0: append("\\ql "); break;
+    case 1: append("\\qc "); break;
+    case 2: append("\\qr "); break;
+    case 3:
+    case 4: append("\\qj "); break;
+    default: break;
+    }
+}
+
+void TEXPORTRTF::write_tab_stop(const TTOKEN &t)
+{
+    if (t.tab.alignment == 2)
+        append("\\tqc ");
+    else if (t.tab.alignment == 3)
+        append("\\tqr ");
+    else if (t.tab.alignment == 4)
+        append("\\tqdec ");
+    if (t.tab.leaderchar == '_')
+        append("\\tlul ");
+    else if (t.tab.leaderchar == '-')
+        append("\\tlhyph ");
+    else if (t.tab.leaderchar != 0)
+        append("\\tldot ");
+    appendf("\\tx%ld ", static_cast<long>(t.tab.position));
+}
+
 void TEXPORTRTF::TOKEN(TTOKEN *token)
 {
     if (m_output == nullptr || token == nullptr)
@@ -257,15 +314,7 @@ void TEXPORTRTF::TOKEN(TTOKEN *token)
     case koz::token::time: append("\\chtime "); break;
     case koz::token::picture: write_picture(t); break;
     case koz::token::plain: append("\\plain "); break;
-    case koz::token::font: {
-        char name[sizeof t.text];
-        std::memcpy(name, t.text, sizeof name);
-        name[sizeof name - 1] = 0;
-        long id = 0;
-        if (find_font(name, id))
-            appendf("\\f%ld ", id);
-        break;
-    }
+    case koz::token::font: write_font(t); break;
     case koz::token::font_size: appendf("\\fs%ld ", static_cast<long>(t.value / 10)); break;
     case koz::token::bold: append(on_off(t, "\\b ", "\\b0 ")); break;
     case koz::token::italic: append(on_off(t, "\\i ", "\\i0 ")); break;
@@ -273,55 +322,20 @@ void TEXPORTRTF::TOKEN(TTOKEN *token)
     case koz::token::strike: append(on_off(t, "\\strike ", "\\strike0 ")); break;
     case koz::token::hidden: append(on_off(t, "\\v ", "\\v0 ")); break;
     case koz::token::text_colour:
-    case koz::token::background_colour: {
-        long number = find_color(t.value);
-        if (number != 0)
-            appendf(t.kind == koz::token::text_colour ? "\\cf%ld " : "\\cb%ld ", number);
-        break;
-    }
-    case koz::token::vertical_offset: {
-        std::int32_t r = t.value / 10;
-        if (r >= 0)
-            appendf("\\up%ld ", static_cast<long>(r));
-        else
-            appendf("\\dn%ld ", -static_cast<long>(r));
-        break;
-    }
+    case koz::token::background_colour: write_colour(t); break;
+    case koz::token::vertical_offset: write_vertical_offset(t.value); break;
     case koz::token::shadow: append(on_off(t, "\\shad ", "\\shad0 ")); break;
     case koz::token::expand: appendf("\\expnd%ld ", static_cast<long>(t.value / 5)); break;
     case koz::token::paragraph_plain: append("\\pard "); break;
     case koz::token::left_indent: appendf("\\li%ld ", static_cast<long>(t.value)); break;
     case koz::token::right_indent: appendf("\\ri%ld ", static_cast<long>(t.value)); break;
     case koz::token::first_indent: appendf("\\fi%ld ", static_cast<long>(t.value)); break;
-    case koz::token::alignment:
-        switch (t.value) {
-        case 0: append("\\ql "); break;
-        case 1: append("\\qc "); break;
-        case 2: append("\\qr "); break;
-        case 3:
-        case 4: append("\\qj "); break;
-        default: break;
-        }
-        break;
+    case koz::token::alignment: write_alignment(t.value); break;
     case koz::token::line_spacing: appendf("\\sl%ld ", static_cast<long>(t.value)); break;
     case koz::token::space_before: appendf("\\sb%ld ", static_cast<long>(t.value)); break;
     case koz::token::space_after: appendf("\\sa%ld ", static_cast<long>(t.value)); break;
     case koz::token::border: write_border(t.value); break;
-    case koz::token::tab_stop:
-        if (t.tab.alignment == 2)
-            append("\\tqc ");
-        else if (t.tab.alignment == 3)
-            append("\\tqr ");
-        else if (t.tab.alignment == 4)
-            append("\\tqdec ");
-        if (t.tab.leaderchar == '_')
-            append("\\tlul ");
-        else if (t.tab.leaderchar == '-')
-            append("\\tlhyph ");
-        else if (t.tab.leaderchar != 0)
-            append("\\tldot ");
-        appendf("\\tx%ld ", static_cast<long>(t.tab.position));
-        break;
+    case koz::token::tab_stop: write_tab_stop(t); break;
     default: break;
     }
     if (m_output->GETMEMLENGTH() - m_line_start > wrap_width) {

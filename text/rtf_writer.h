@@ -55,6 +55,12 @@ private:
     bool find_font(const char *name, long &id) const;
     long find_color(std::int32_t packed) const;
     void write_picture(const TTOKEN &token);
+    // The control words of single tokens.
+    void write_font(const TTOKEN &t);
+    void write_colour(const TTOKEN &t);
+    void write_vertical_offset(std::int32_t value);
+    void write_alignment(std::int32_t value);
+    void write_tab_stop(const TTOKEN &t);
 
     TMEMBLOCK *m_output { nullptr };
     std::int32_t m_line_start { 0 };

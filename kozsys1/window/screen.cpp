@@ -213,8 +213,7 @@ void Screen::expose(const Rect &area)
         if (!vis.empty()) {
             Rect client = w->screen_client_rect();
             for (const Rect &r : vis.rects())
-                w->m_invalid.add(r.translated(-client.x, -client.y));
-            w->m_erase = true;
+                w->invalidate_client(r.translated(-client.x, -client.y));
         }
         for (TWINDOW *child : w->children())
             stack.push_back(child);
@@ -301,8 +300,8 @@ void Screen::paint_tree(TWINDOW *window)
         return;
     if (m_frame_dirty.erase(window))
         paint_frame(window);
-    if (!window->m_invalid.empty()) {
-        Region region = window->m_invalid;
+    if (!window->invalid_region().empty()) {
+        Region region = window->invalid_region();
         Rect client = window->screen_client_rect();
         region.translate(client.x, client.y);
         region.intersect(visible_client_region(window));
@@ -437,12 +436,8 @@ void Screen::dispatch(const Event &event)
         if (!target || target->handle_key(event))
             break;
         TWINDOW *dialog = modal();
-        if (event.type == EventType::key_down && dialog && dialog->m_dialog) {
-            if (event.key == 27)
-                dialog->end_modal_loop(2);
-            else if (event.key == 13)
-                dialog->end_modal_loop(1);
-        }
+        if (event.type == EventType::key_down && dialog)
+            dialog->modal_key(event.key);
         break;
     }
     case EventType::close:
@@ -497,9 +492,7 @@ void Screen::dispatch_mouse(const Event &e)
             Rect r = target->screen_outer_rect();
             Rect box = menu_box_rect(r);
             if (e.type == EventType::double_click && box.contains(e.x, e.y)) {
-                target->m_close_requested = true;
-                if (modal() == target)
-                    target->end_modal_loop(2);
+                target->request_close();
             } else if (e.type == EventType::button_down && e.y < r.y + frame_metrics::caption_bottom) {
                 m_moving = target;
                 m_move_dx = e.x - r.x;

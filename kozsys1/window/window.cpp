@@ -433,6 +433,29 @@ void TWINDOW::end_modal_loop(long id)
     m_modal_ended = true;
 }
 
+void TWINDOW::request_close()
+{
+    m_close_requested = true;
+    if (koz::Screen::get().modal() == this)
+        end_modal_loop(2);
+}
+
+void TWINDOW::modal_key(int key)
+{
+    if (!m_dialog)
+        return;
+    if (key == 27)
+        end_modal_loop(2);
+    else if (key == 13)
+        end_modal_loop(1);
+}
+
+void TWINDOW::invalidate_client(const koz::Rect &area)
+{
+    m_invalid.add(area);
+    m_erase = true;
+}
+
 TBOOLEAN TWINDOW::notify_control(unsigned short id, NOTIFICATIONCODES code)
 {
     if (!m_control_handler)

@@ -200,6 +200,15 @@ private:
     friend class koz::Screen;
     void size_changed(int old_client_w, int old_client_h, bool repaint);
     void paint_now(const koz::Region &region_on_screen, bool erase);
+    // What the screen asks of a window:
+    // the user closed it (a double click on its system menu box): YIELDS
+    // answers 0 from now on, and a modal loop it runs ends with 2;
+    void request_close();
+    // a key its modal loop did not use: in a dialog Escape ends the loop
+    // with 2 and Return with 1;
+    void modal_key(int key);
+    // a part of its client area (client coordinates) to erase and repaint.
+    void invalidate_client(const koz::Rect &area);
 
     TWINDOW *m_parent;
     std::uint64_t m_creation_number;

@@ -1,5 +1,6 @@
 #include "golden.h"
 #include "kozsys1/window/elements.h"
+#include "kozsys1/window/frame_metrics.h"
 #include "kozsys1/window/gdi.h"
 #include "kozsys1/window/message_box_window.h"
 #include "kozsys1/window/screen.h"
@@ -330,6 +331,36 @@ TEST(Window, ModalLoopEndsWithTheIdAndContinuesTheSameDialog)
     EXPECT_EQ(int(dialog.YIELDS(1)), 1);
     driver.close();
     EXPECT_EQ(int(dialog.YIELDS(1)), 0);
+}
+
+TEST(Window, DoubleClickOnTheSystemMenuBoxClosesTheWindow)
+{
+    HeadlessDriver driver;
+    // The box is the caption's square at its left end, under the frame.
+    auto click_box = [&driver](TWINDOW &w, bool twice) {
+        koz::Rect outer = w.screen_outer_rect();
+        int x = outer.x + koz::frame_metrics::frame_width + koz::frame_metrics::menu_box_size / 2;
+        int y = outer.y + koz::frame_metrics::frame_width + koz::frame_metrics::caption_height / 2;
+        if (twice)
+            driver.double_click(x, y);
+        else
+            driver.click(x, y);
+    };
+
+    TRECTANGLE r(20, 20, 120, 80);
+    TDIALOG dialog(nullptr, r, 1, "Modal", 0, 1);
+    click_box(dialog, false);
+    EXPECT_EQ(dialog.MODALLOOP(), 0) << "a single click on the box closes nothing";
+    EXPECT_EQ(int(dialog.YIELDS(1)), 1);
+    click_box(dialog, true);
+    EXPECT_EQ(dialog.MODALLOOP(), 2) << "a modal loop ends as if cancelled";
+    EXPECT_EQ(int(dialog.YIELDS(0)), 0) << "and the window stays asked to close";
+
+    auto plain = top_window(150, 40, 100, 60);
+    plain->SHOW();
+    EXPECT_EQ(int(plain->YIELDS(1)), 1);
+    click_box(*plain, true);
+    EXPECT_EQ(int(plain->YIELDS(1)), 0) << "a window without a loop is asked through YIELDS";
 }
 
 TEST(Window, KeyboardStatusAndCursors)
