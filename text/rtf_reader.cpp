@@ -450,75 +450,29 @@ void TIMPORTRTF::skip_picture_rest()
     }
 }
 
-TBOOLEAN TIMPORTRTF::read_picture(TTOKEN &token)
+// What a picture's header says.
+struct TIMPORTRTF::PictureHeader {
+    bool metafile { false };
+    int mode { 8 };
+    std::int32_t picw { 0 };
+    std::int32_t pich { 0 };
+    std::int32_t goal_width { 0 };
+    std::int32_t goal_height { 0 };
+    std::int32_t scale_x { 100 };
+    std::int32_t scale_y { 100 };
+    std::int64_t binary_length { -1 }; // behind \binN; -1 for hexadecimal
+};
+
+namespace {
+
+// The size a picture is shown at, in pixels at 96 to the inch: the goal
+// size (twips) if given, else the picture's own (hundredths of a
+// millimetre), scaled; false for none or one past the limits.
+bool picture_pixels(std::int32_t goal_width, std::int32_t goal_height, std::int32_t picw, std::int32_t pich, std::int32_t scale_x,
+    std::int32_t scale_y, std::int64_t &width, std::int64_t &height)
 {
-    // The header: the picture's kind, sizes and scales, in whatever order
-    // the writer gave them, with groups of its own ({\*\picprop ...},
-    // {\*\blipuid ...}) passed over. It ends where the data begins: the
-    // first text, or the binary bytes behind \binN.
-    bool metafile = false;
-    int mode = 8;
-    std::int32_t picw = 0;
-    std::int32_t pich = 0;
-    std::int32_t goal_width = 0;
-    std::int32_t goal_height = 0;
-    std::int32_t scale_x = 100;
-    std::int32_t scale_y = 100;
-    std::int64_t binary_length = -1;
-    for (bool header = true; header;) {
-        std::int32_t before = m_position;
-        switch (GETNEXTTOKEN()) {
-        case RTFEND: return 1;
-        case RTFCLOSE: return 1; // a picture without data
-        case RTFOPEN: skip_group(1); break;
-        case RTFTEXT:
-            m_position = before;
-            header = false;
-            break;
-        case RTFASTERISK: break;
-        case RTFWORD:
-        case RTFWORDPARAMETER:
-            switch (CONVERTCONTROL(m_word)) {
-            case word::wmetafile:
-                metafile = true;
-                mode = m_has_parameter && m_parameter >= 1 && m_parameter <= 8 ? m_parameter : 8;
-                break;
-            case word::picw: picw = m_parameter; break;
-            case word::pich: pich = m_parameter; break;
-            case word::picwgoal: goal_width = m_parameter; break;
-            case word::pichgoal: goal_height = m_parameter; break;
-            case word::picscalex: scale_x = m_parameter; break;
-            case word::picscaley: scale_y = m_parameter; break;
-            case word::bin:
-                binary_length = m_parameter < 0 ? 0 : m_parameter;
-                header = false;
-                break;
-            default: break;
-            }
-            break;
-        }
-    }
-    if (!metafile) {
-        // A PNG, JPEG, enhanced metafile or device bitmap: passed over.
-        skip_picture_rest();
-        return 1;
-    }
-
-    // The data: pairs of hexadecimal digits up to the group's brace, or the
-    // bytes behind \binN.
-    m_metafile.clear();
-    if (binary_length >= 0) {
-        std::int64_t available = m_end - m_position;
-        std::int64_t n = binary_length < available ? binary_length : available;
-        m_metafile.assign(m_data + m_position, m_data + m_position + n);
-        m_position += static_cast<std::int32_t>(n);
-    } else {
-        read_hex_data();
-    }
-    skip_picture_rest();
-
-    std::int64_t width = 0;
-    std::int64_t height = 0;
+    width = 0;
+    height = 0;
     if (goal_width > 0 && goal_height > 0) {
         width = static_cast<std::int64_t>(goal_width) * 96 / 72 / 20;
         height = static_cast<std::int64_t>(goal_height) * 96 / 72 / 20;
@@ -530,10 +484,76 @@ TBOOLEAN TIMPORTRTF::read_picture(TTOKEN &token)
         width = width * scale_x / 100;
         height = height * scale_y / 100;
     }
-    if (width <= 0 || height <= 0 || width > koz::max_picture_side || height > koz::max_picture_side
-        || width * height > koz::max_picture_pixels)
+    return width > 0 && height > 0 && width <= koz::max_picture_side && height <= koz::max_picture_side
+        && width * height <= koz::max_picture_pixels;
+}
+
+} // namespace
+
+bool TIMPORTRTF::read_picture_header(PictureHeader &header)
+{
+    // The picture's kind, sizes and scales, in whatever order the writer
+    // gave them, with groups of its own ({\*\picprop ...}, {\*\blipuid ...})
+    // passed over. It ends where the data begins: the first text, or the
+    // binary bytes behind \binN.
+    for (;;) {
+        std::int32_t before = m_position;
+        switch (GETNEXTTOKEN()) {
+        case RTFEND: return false;
+        case RTFCLOSE: return false; // a picture without data
+        case RTFOPEN: skip_group(1); break;
+        case RTFTEXT: m_position = before; return true;
+        case RTFASTERISK: break;
+        case RTFWORD:
+        case RTFWORDPARAMETER:
+            switch (CONVERTCONTROL(m_word)) {
+            case word::wmetafile:
+                header.metafile = true;
+                header.mode = m_has_parameter && m_parameter >= 1 && m_parameter <= 8 ? m_parameter : 8;
+                break;
+            case word::picw: header.picw = m_parameter; break;
+            case word::pich: header.pich = m_parameter; break;
+            case word::picwgoal: header.goal_width = m_parameter; break;
+            case word::pichgoal: header.goal_height = m_parameter; break;
+            case word::picscalex: header.scale_x = m_parameter; break;
+            case word::picscaley: header.scale_y = m_parameter; break;
+            case word::bin: header.binary_length = m_parameter < 0 ? 0 : m_parameter; return true;
+            default: break;
+            }
+            break;
+        }
+    }
+}
+
+TBOOLEAN TIMPORTRTF::read_picture(TTOKEN &token)
+{
+    PictureHeader header;
+    if (!read_picture_header(header))
         return 1;
-    m_picture_mode = mode;
+    if (!header.metafile) {
+        // A PNG, JPEG, enhanced metafile or device bitmap: passed over.
+        skip_picture_rest();
+        return 1;
+    }
+
+    // The data: pairs of hexadecimal digits up to the group's brace, or the
+    // bytes behind \binN.
+    m_metafile.clear();
+    if (header.binary_length >= 0) {
+        std::int64_t available = m_end - m_position;
+        std::int64_t n = header.binary_length < available ? header.binary_length : available;
+        m_metafile.assign(m_data + m_position, m_data + m_position + n);
+        m_position += static_cast<std::int32_t>(n);
+    } else {
+        read_hex_data();
+    }
+    skip_picture_rest();
+
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    if (!picture_pixels(header.goal_width, header.goal_height, header.picw, header.pich, header.scale_x, header.scale_y, width, height))
+        return 1;
+    m_picture_mode = header.mode;
     m_picture_width = static_cast<long>(width);
     m_picture_height = static_cast<long>(height);
     auto size_value = static_cast<std::int32_t>((static_cast<std::uint32_t>(width) & 0xFFFF) | (static_cast<std::uint32_t>(height) << 16));

@@ -138,6 +138,10 @@ private:
     void control_word(TTOKEN &token);
     void read_font_table();
     void read_colour_table();
+    struct PictureHeader;
+    // A picture's header, up to its data; false when the picture ends (or
+    // the text) before any data.
+    bool read_picture_header(PictureHeader &header);
     TBOOLEAN read_picture(TTOKEN &token);
     void skip_picture_rest();
     void read_hex_data();

@@ -122,6 +122,82 @@ struct Parsed {
     std::size_t available { 0 }; // bytes from the bits to the end of the data
 };
 
+// The information header at base: the 12-byte core form or one of the
+// longer forms (with colour masks from 52 bytes on).
+bool read_info_header(const std::uint8_t *data, std::size_t size, std::size_t base, Header &h)
+{
+    if (size < base + 12)
+        return false;
+    h.size = le32(data + base);
+    if (h.size == 12) {
+        h.width = le16(data + base + 4);
+        h.height = le16(data + base + 6);
+        if (le16(data + base + 8) != 1)
+            return false;
+        h.bits = le16(data + base + 10);
+        return true;
+    }
+    if (h.size != 40 && h.size != 52 && h.size != 56 && h.size != 108 && h.size != 124)
+        return false;
+    if (size < base + h.size)
+        return false;
+    const std::uint8_t *p = data + base;
+    h.width = static_cast<std::int32_t>(le32(p + 4));
+    h.height = static_cast<std::int32_t>(le32(p + 8));
+    if (le16(p + 12) != 1)
+        return false;
+    h.bits = le16(p + 14);
+    h.compression = le32(p + 16);
+    h.image_size = le32(p + 20);
+    h.colours_used = le32(p + 32);
+    if (h.size >= 52) {
+        h.masks[0] = le32(p + 40);
+        h.masks[1] = le32(p + 44);
+        h.masks[2] = le32(p + 48);
+        h.has_masks = true;
+    }
+    return true;
+}
+
+// Whether the depth and the compression go together.
+bool depth_fits_compression(const Header &h, bool top_down)
+{
+    bool indexed = h.bits == 1 || h.bits == 4 || h.bits == 8;
+    if (!indexed && h.bits != 16 && h.bits != 24 && h.bits != 32)
+        return false;
+    if (h.compression == bi_rle8 && h.bits != 8)
+        return false;
+    if (h.compression == bi_rle4 && h.bits != 4)
+        return false;
+    if (h.compression == bi_bitfields && h.bits != 16 && h.bits != 32)
+        return false;
+    if (h.compression > bi_bitfields)
+        return false;
+    if ((h.compression == bi_rle8 || h.compression == bi_rle4) && top_down)
+        return false; // compressed pictures are always bottom-up
+    return true;
+}
+
+// An indexed picture's colour table at table_at (3-byte entries after a
+// core header, else 4); sets end to just past it.
+bool read_colour_table(const std::uint8_t *data, std::size_t size, std::size_t table_at, const Header &h, Parsed &out, std::size_t &end)
+{
+    std::uint32_t count = h.colours_used ? h.colours_used : (1u << h.bits);
+    if (count > 256)
+        return false;
+    std::size_t entry = h.size == 12 ? 3 : 4;
+    if (table_at + count * entry > size)
+        return false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint8_t *e = data + table_at + i * entry;
+        out.palette.push_back(rgb(e[2], e[1], e[0]));
+    }
+    // Indices past a short table show black, like the platform.
+    out.palette.resize(std::size_t(1) << h.bits, black);
+    end = table_at + count * entry;
+    return true;
+}
+
 bool parse_bmp(const std::uint8_t *data, std::size_t size, Parsed &out)
 {
     if (!data)
@@ -134,37 +210,9 @@ bool parse_bmp(const std::uint8_t *data, std::size_t size, Parsed &out)
         have_offset = true;
         base = 14;
     }
-    if (size < base + 12)
-        return false;
     Header &h = out.h;
-    h.size = le32(data + base);
-    if (h.size == 12) {
-        h.width = le16(data + base + 4);
-        h.height = le16(data + base + 6);
-        if (le16(data + base + 8) != 1)
-            return false;
-        h.bits = le16(data + base + 10);
-    } else if (h.size == 40 || h.size == 52 || h.size == 56 || h.size == 108 || h.size == 124) {
-        if (size < base + h.size)
-            return false;
-        const std::uint8_t *p = data + base;
-        h.width = static_cast<std::int32_t>(le32(p + 4));
-        h.height = static_cast<std::int32_t>(le32(p + 8));
-        if (le16(p + 12) != 1)
-            return false;
-        h.bits = le16(p + 14);
-        h.compression = le32(p + 16);
-        h.image_size = le32(p + 20);
-        h.colours_used = le32(p + 32);
-        if (h.size >= 52) {
-            h.masks[0] = le32(p + 40);
-            h.masks[1] = le32(p + 44);
-            h.masks[2] = le32(p + 48);
-            h.has_masks = true;
-        }
-    } else {
+    if (!read_info_header(data, size, base, h))
         return false;
-    }
     out.top_down = h.height < 0;
     std::int64_t height = out.top_down ? -h.height : h.height;
     if (h.width <= 0 || height <= 0 || h.width > max_bitmap_side || height > max_bitmap_side)
@@ -180,34 +228,14 @@ bool parse_bmp(const std::uint8_t *data, std::size_t size, Parsed &out)
         h.masks[2] = le32(data + table_at + 8);
         table_at += 12;
     }
-    bool indexed = h.bits == 1 || h.bits == 4 || h.bits == 8;
-    if (!indexed && h.bits != 16 && h.bits != 24 && h.bits != 32)
+    if (!depth_fits_compression(h, out.top_down))
         return false;
-    if (h.compression == bi_rle8 && h.bits != 8)
-        return false;
-    if (h.compression == bi_rle4 && h.bits != 4)
-        return false;
-    if (h.compression == bi_bitfields && h.bits != 16 && h.bits != 32)
-        return false;
-    if (h.compression > bi_bitfields)
-        return false;
-    if ((h.compression == bi_rle8 || h.compression == bi_rle4) && out.top_down)
-        return false; // compressed pictures are always bottom-up
-    if (indexed) {
-        std::uint32_t count = h.colours_used ? h.colours_used : (1u << h.bits);
-        if (count > 256)
+    if (h.bits <= 8) {
+        std::size_t table_end = 0;
+        if (!read_colour_table(data, size, table_at, h, out, table_end))
             return false;
-        std::size_t entry = h.size == 12 ? 3 : 4;
-        if (table_at + count * entry > size)
-            return false;
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const std::uint8_t *e = data + table_at + i * entry;
-            out.palette.push_back(rgb(e[2], e[1], e[0]));
-        }
-        // Indices past a short table show black, like the platform.
-        out.palette.resize(std::size_t(1) << h.bits, black);
         if (!have_offset)
-            bits_offset = table_at + count * entry;
+            bits_offset = table_end;
     } else if (!have_offset) {
         bits_offset = table_at;
     }
