@@ -275,39 +275,33 @@ void compare(const Figure &figure, int n, long per, const std::function<double()
     std::fflush(stdout);
 }
 
-void run_size(int n)
+// Reads of random resources from open files of n resources.
+template <class Pick> void compare_reads(int n, ContainerSide &container, SqliteSide &sqlite, Pick &pick)
 {
-    ContainerSide container(n);
-    SqliteSide sqlite(n);
-    std::mt19937 random(static_cast<unsigned>(n));
-    auto pick = [&] { return static_cast<long>(random() % static_cast<unsigned>(n)); };
-
+    auto file = container.open(OPENEXISTING);
+    sqlite.open();
+    TMEMBLOCK block;
+    const long reads = std::min(options.reads, n * 2);
     compare(
-        { "bulk add", 1.0 }, n, n, [&] { return seconds_of([&] { container.bulk_add(n); }); },
-        [&] { return seconds_of([&] { sqlite.bulk_add(n); }); });
-
-    {
-        auto file = container.open(OPENEXISTING);
-        sqlite.open();
-        TMEMBLOCK block;
-        const long reads = std::min(options.reads, n * 2);
-        compare(
-            { "read", 2.0 }, n, reads,
-            [&] {
-                return seconds_of([&] {
-                    for (long k = 0; k < reads; ++k)
-                        ContainerSide::read_one(*file, block, pick());
-                });
-            },
-            [&] {
-                return seconds_of([&] {
-                    for (long k = 0; k < reads; ++k)
-                        sqlite.read_one(pick());
-                });
+        { "read", 2.0 }, n, reads,
+        [&] {
+            return seconds_of([&] {
+                for (long k = 0; k < reads; ++k)
+                    ContainerSide::read_one(*file, block, pick());
             });
-        sqlite.close();
-    }
+        },
+        [&] {
+            return seconds_of([&] {
+                for (long k = 0; k < reads; ++k)
+                    sqlite.read_one(pick());
+            });
+        });
+    sqlite.close();
+}
 
+// Each read from a file opened for it.
+template <class Pick> void compare_open_reads(int n, ContainerSide &container, SqliteSide &sqlite, Pick &pick)
+{
     compare(
         { "open + read", 1.0 / 3.0 }, n, options.ops,
         [&] {
@@ -328,9 +322,12 @@ void run_size(int n)
                 }
             });
         });
+}
 
-    // Single changes on open files of n resources: each round adds ops new
-    // resources and then removes them, so every round starts from n.
+// Single changes on open files of n resources: each round adds ops new
+// resources and then removes them, so every round starts from n.
+void compare_single_changes(int n, ContainerSide &container, SqliteSide &sqlite)
+{
     auto file = container.open(OPENEXISTING);
     sqlite.open();
     TMEMBLOCK block;
@@ -376,7 +373,21 @@ void run_size(int n)
     print("single remove", remove_ours, remove_theirs);
     std::fflush(stdout);
     sqlite.close();
-    file.reset();
+}
+
+void run_size(int n)
+{
+    ContainerSide container(n);
+    SqliteSide sqlite(n);
+    std::mt19937 random(static_cast<unsigned>(n));
+    auto pick = [&] { return static_cast<long>(random() % static_cast<unsigned>(n)); };
+
+    compare(
+        { "bulk add", 1.0 }, n, n, [&] { return seconds_of([&] { container.bulk_add(n); }); },
+        [&] { return seconds_of([&] { sqlite.bulk_add(n); }); });
+    compare_reads(n, container, sqlite, pick);
+    compare_open_reads(n, container, sqlite, pick);
+    compare_single_changes(n, container, sqlite);
     std::filesystem::remove(container.path());
 }
 
