@@ -14,14 +14,6 @@ namespace {
 constexpr short folder_drag_id = 9000;
 constexpr unsigned short dotted[8] = { 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55 };
 
-bool starts_with_folded(const char *text, const char *prefix)
-{
-    for (; *prefix; ++text, ++prefix)
-        if (!*text || koz::ascii_to_lower(*text) != koz::ascii_to_lower(*prefix))
-            return false;
-    return true;
-}
-
 // The first part of a line (before its first comma).
 std::string first_part(const char *line)
 {
@@ -574,10 +566,7 @@ void TFOLDERLISTBOX::DROPONITEM(short line, TDRAG *drag)
         return;
     const TMEMBLOCK &data = *drag->GETDATA();
     const char *prefix = m_prefix.GETMEMLENGTH() > 0 ? m_prefix.PTR(0) : "";
-    std::size_t prefix_length = std::strlen(prefix);
-    long size = data.GETMEMLENGTH();
-    // The data must hold the prefix, its zero and the count.
-    if (size < static_cast<long>(prefix_length) + 3 || data.PTR(0)[prefix_length] != 0 || !starts_with_folded(data.PTR(0), prefix))
+    if (!koz::is_line_package(data, prefix))
         return;
     TWINDOW *owner = GETOWNER();
     if (owner)
@@ -586,30 +575,17 @@ void TFOLDERLISTBOX::DROPONITEM(short line, TDRAG *drag)
     if (noted < 0)
         noted = 0;
     long target = folder_of_line(line);
-    long at = static_cast<long>(prefix_length) + 1;
-    long count = data.COPYNUMBERFROM(at, MEMSHORT);
-    at += 2;
-    for (long i = 0; i < count && at < size; ++i) {
-        // Each item is read to its zero, at most 255 characters.
-        char item[koz::list_part_size];
-        long n = 0;
-        while (at + n < size && data.PTR(at)[n] && n < static_cast<long>(koz::list_line_limit))
-            ++n;
-        std::memcpy(item, data.PTR(at), static_cast<std::size_t>(n));
-        item[n] = 0;
-        while (at < size && data.PTR(at)[0])
-            ++at;
-        ++at;
+    const long count = koz::for_each_package_line(data, prefix, [&](const char *item) {
         if (target < 0)
-            continue;
+            return;
         char name[koz::list_part_size];
         long id = 0;
         SPLITENTRY(item, nullptr, name, &id);
-        if (starts_with_folded(item, "Folder"))
+        if (koz::starts_with_folded(item, "Folder"))
             MOVEFOLDERTOFOLDER(id, target);
         else
             MOVEENTRYTOFOLDER(name, target, -1);
-    }
+    });
     if (count != 0) {
         BUILDTREE();
         SETFOLDERSELECTION(noted);

@@ -24,14 +24,6 @@ bool equal_folded(const char *a, const char *b)
     return *a == *b;
 }
 
-bool starts_with_folded(const char *text, const char *prefix)
-{
-    for (; *prefix; ++text, ++prefix)
-        if (!*text || koz::ascii_to_lower(*text) != koz::ascii_to_lower(*prefix))
-            return false;
-    return true;
-}
-
 // The columns of a name, cut at tabs (at most four).
 std::vector<std::string> columns_of(const std::string &name)
 {
@@ -182,26 +174,12 @@ void TICONLISTBOX::DROPONITEM(short line, TDRAG *drag)
         return;
     const TMEMBLOCK &data = *drag->GETDATA();
     const char *prefix = m_prefix.GETMEMLENGTH() > 0 ? m_prefix.PTR(0) : "";
-    std::size_t prefix_length = std::strlen(prefix);
-    long size = data.GETMEMLENGTH();
-    if (size < static_cast<long>(prefix_length) + 3 || data.PTR(0)[prefix_length] != 0 || !starts_with_folded(data.PTR(0), prefix))
+    if (!koz::is_line_package(data, prefix))
         return;
     TWINDOW *owner = GETOWNER();
     if (owner)
         owner->SETWAITCURSOR();
-    long at = static_cast<long>(prefix_length) + 1;
-    long count = data.COPYNUMBERFROM(at, MEMSHORT);
-    at += 2;
-    for (long i = 0; i < count && at < size; ++i) {
-        char item[koz::list_part_size];
-        long n = 0;
-        while (at + n < size && data.PTR(at)[n] && n < static_cast<long>(koz::list_line_limit))
-            ++n;
-        std::memcpy(item, data.PTR(at), static_cast<std::size_t>(n));
-        item[n] = 0;
-        while (at < size && data.PTR(at)[0])
-            ++at;
-        ++at;
+    koz::for_each_package_line(data, prefix, [&](const char *item) {
         REMOVEITEM(item, -1);
         if (line == -1) {
             TLISTBOX::ADDITEM(item);
@@ -209,7 +187,7 @@ void TICONLISTBOX::DROPONITEM(short line, TDRAG *drag)
             TLISTBOX::ADDITEM(item, line);
             ++line;
         }
-    }
+    });
     m_dropped = 1;
     if (owner)
         owner->RESTORECURSOR();

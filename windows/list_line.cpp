@@ -1,5 +1,7 @@
 #include "windows/list_line.h"
 
+#include "kozsys1/core/ascii.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -65,6 +67,21 @@ void split_list_line(const char *line, char *first, char *name, long *number)
         if (number)
             *number = rest_size > 1 ? read_number(rest + 1, rest_size - 1) : 0;
     }
+}
+
+bool starts_with_folded(const char *text, const char *prefix)
+{
+    for (; *prefix; ++text, ++prefix)
+        if (!*text || ascii_to_lower(*text) != ascii_to_lower(*prefix))
+            return false;
+    return true;
+}
+
+bool is_line_package(const TMEMBLOCK &data, const char *prefix)
+{
+    const std::size_t prefix_length = std::strlen(prefix);
+    return data.GETMEMLENGTH() >= static_cast<long>(prefix_length) + 3 && data.PTR(0)[prefix_length] == 0
+        && starts_with_folded(data.PTR(0), prefix);
 }
 
 } // namespace koz

@@ -3,7 +3,10 @@
 // own, a comma and a number in decimal, as in 23,Letters,17.
 #pragma once
 
+#include "kozsys1/memory/memblock.h"
+
 #include <cstddef>
+#include <cstring>
 
 namespace koz {
 
@@ -20,5 +23,37 @@ constexpr std::size_t list_part_size = list_line_limit + 1;
 // (value * 10 + character - '0', wrapping at 32 bits, as the lists always
 // have). Each output may be null; texts get at most 255 characters.
 void split_list_line(const char *line, char *first, char *name, long *number);
+
+// Whether text starts with prefix, letters compared without case.
+bool starts_with_folded(const char *text, const char *prefix);
+
+// The lines a list drags: the list's prefix and its zero, a 16-bit count,
+// then the lines, each up to its zero.
+// Whether data holds at least a prefix, its zero and the count, and starts
+// with prefix.
+bool is_line_package(const TMEMBLOCK &data, const char *prefix);
+// Calls each(line) for the lines of a package with the prefix given (the
+// first 255 characters of each, as many as the count says and the data
+// holds); gives the count.
+template <class Each> long for_each_package_line(const TMEMBLOCK &data, const char *prefix, Each each)
+{
+    const long size = data.GETMEMLENGTH();
+    long at = static_cast<long>(std::strlen(prefix)) + 1;
+    const long count = data.COPYNUMBERFROM(at, MEMSHORT);
+    at += 2;
+    for (long i = 0; i < count && at < size; ++i) {
+        char line[list_part_size];
+        long n = 0;
+        while (at + n < size && data.PTR(at)[n] && n < static_cast<long>(list_line_limit))
+            ++n;
+        std::memcpy(line, data.PTR(at), static_cast<std::size_t>(n));
+        line[n] = 0;
+        while (at < size && data.PTR(at)[0])
+            ++at;
+        ++at;
+        each(static_cast<const char *>(line));
+    }
+    return count;
+}
 
 } // namespace koz

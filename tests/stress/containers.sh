@@ -56,8 +56,8 @@ for w in $(seq 1 12); do
   pids+=($!)
 done
 wait "${pids[@]}"
-attempted=$(cat "$work"/rsc/*.err | wc -l)
-echo "   $("$writer" verify "$work/RSC.RES" "$work"/rsc/*.acks || true) ($attempted error lines)"
+echo "   $("$writer" verify "$work/RSC.RES" "$work"/rsc/*.acks || true)"
+cat "$work"/rsc/*.err | sort | uniq -c | sort -rn | head -n 3 | sed 's/^/   rsc said: /'
 "$writer" verify "$work/RSC.RES" "$work"/rsc/*.acks >/dev/null || failed=1
 "$rsc" check "$work/RSC.RES" | tail -n 1 | sed 's/^/   rsc check: /'
 
