@@ -273,7 +273,10 @@ void TRESOURCEFILE::release_os_lock()
 void TRESOURCEFILE::end_operation()
 {
     if (m_signature_due && m_file != nullptr) {
-        m_signature = koz::file_signature(m_host_path.c_str());
+        // On a local drive the file held open is the one the name gave at
+        // the check.
+        const koz::FileHandle handle = m_on_network ? koz::no_file : m_file->secured_handle();
+        m_signature = handle != koz::no_file ? koz::file_signature_of_open(handle) : koz::file_signature(m_host_path.c_str());
         m_map_time = static_cast<std::int32_t>(m_signature.modify_ns / 1000000000);
     }
     m_signature_due = false;
