@@ -32,9 +32,17 @@
 //   among the last 20 moves to the end, so that recently used resources are
 //   found first), and an index from (type, id) to the entry's latest place
 //   in the list makes each lookup cost the same whatever the container's
-//   size. The quick map is kept in step with the map when a change only
-//   appends or rewrites entries, and rebuilt when entries are inserted or
-//   removed.
+//   size. The lookup list holds each resource's slot offset (found in the
+//   map, which is in file order, by a binary search), so that it stays in
+//   step when a change adds or removes a resource or merges or splits free
+//   slots; it is rebuilt when a resource moves to another slot or is
+//   renamed.
+// * Updating the stored map. The map stays where it is unless the end of
+//   data moves (a slot appended or cut off, compaction): then it is written
+//   whole behind the new end, as the format places it there. Otherwise an
+//   update writes only the records that changed and, from the first entry
+//   inserted or removed on, the rest of the map. The bytes of the file are
+//   the same either way.
 // * SETRESOURCEINFO refuses a new id that another resource of the type
 //   holds, since two resources of one type and id could not be told apart
 //   and a removal of one would bring the other back.
