@@ -115,7 +115,9 @@ void TRESOURCEFILE::open_container(const char *name, TPATH *path, TDISK *disk, T
         return;
     }
     m_state = koz::ContainerState::open;
+    m_defer_map = true;
     BUILDRESOURCEMAP();
+    m_defer_map = false;
     std::uint8_t a[32];
     std::uint8_t b[32];
     std::memcpy(a, m_header.password, 32);
@@ -156,6 +158,9 @@ void TRESOURCEFILE::close_container()
         m_file.reset();
     }
     m_map.clear();
+    m_map_deferred = false;
+    m_deferred_map = {};
+    m_deferred_lookups.clear();
     m_stored_valid = false;
     m_stored_on_disk = false;
     m_merge_all = true;
@@ -178,7 +183,7 @@ TRESOURCEFILE::Access::Access(TRESOURCEFILE &file, Need need)
         m_operation.reset();
         return;
     }
-    file.CHECKRESOURCEMAP();
+    file.CHECKRESOURCEMAP(need == Need::lookup);
     if (need == Need::writable) {
         file.UNLOADPRELOADS();
         file.m_write_error = 0;
@@ -268,7 +273,10 @@ void TRESOURCEFILE::release_os_lock()
 void TRESOURCEFILE::end_operation()
 {
     if (m_signature_due && m_file != nullptr) {
-        m_signature = koz::file_signature(m_host_path.c_str());
+        // On a local drive the file held open is the one the name gave at
+        // the check.
+        const koz::FileHandle handle = m_on_network ? koz::no_file : m_file->secured_handle();
+        m_signature = handle != koz::no_file ? koz::file_signature_of_open(handle) : koz::file_signature(m_host_path.c_str());
         m_map_time = static_cast<std::int32_t>(m_signature.modify_ns / 1000000000);
     }
     m_signature_due = false;
@@ -551,6 +559,9 @@ void TRESOURCEFILE::read_map(bool force_scan)
     // being replaced.
     drop_quick_map();
     m_map.clear();
+    m_map_deferred = false;
+    m_deferred_map = {};
+    m_deferred_lookups.clear();
     m_stored_valid = false;
     m_stored_on_disk = false;
     m_stored_places.clear();
@@ -576,7 +587,19 @@ void TRESOURCEFILE::read_map(bool force_scan)
     if (map_stated && m_damage.empty() && m_header.container_length > 0
         && static_cast<std::uint64_t>(static_cast<std::uint32_t>(m_header.container_length)) > length)
         m_damage = "it is " + std::to_string(length) + " bytes long, " + std::to_string(m_header.container_length) + " at its last update";
-    if (!force_scan && map_stated && m_damage.empty()) {
+    const koz::FileHandle handle = held_handle();
+    if (!force_scan && map_stated && m_damage.empty() && m_defer_map && !m_on_network && handle != koz::no_file
+        && m_header.number_of_slots > 0) {
+        std::uint8_t count[4];
+        if (read_at(map_offset, count, 4) && koz::le32(count) <= length - map_offset - 4) {
+            m_deferred_map = koz::MappedRange(handle, m_base + static_cast<std::int64_t>(map_offset), 4 + std::size_t { koz::le32(count) });
+            if (!m_deferred_map.empty()) {
+                m_stored_at = map_offset;
+                m_map_deferred = true;
+            }
+        }
+    }
+    if (!force_scan && map_stated && m_damage.empty() && !m_map_deferred) {
         std::uint8_t count[4];
         if (read_at(map_offset, count, 4)) {
             const std::uint32_t image_length = koz::le32(count);
@@ -605,7 +628,7 @@ void TRESOURCEFILE::read_map(bool force_scan)
         m_state = koz::ContainerState::damaged;
     else if (m_state == koz::ContainerState::damaged && m_damage.empty())
         m_state = koz::ContainerState::open;
-    if (m_map.empty()) {
+    if (m_map.empty() && !m_map_deferred) {
         const auto expected = static_cast<std::uint32_t>(std::max<std::int32_t>(std::int32_t { m_header.number_of_slots }, 0));
         m_map = scan_slots(expected);
         m_header.number_of_slots = static_cast<std::int32_t>(m_map.size());
@@ -746,40 +769,113 @@ void TRESOURCEFILE::BUILDQUICKRESOURCEMAP()
     m_quick_map_built = true;
 }
 
-void TRESOURCEFILE::CHECKRESOURCEMAP()
+void TRESOURCEFILE::CHECKRESOURCEMAP(bool keep_deferred)
 {
     if (m_file == nullptr)
         return;
     // A nested operation trusts the check of the one around it, which holds
     // the lock and whose own writes are not yet in the signature.
-    if (m_operation_depth > 1) {
-        if (!m_quick_map_built)
-            BUILDQUICKRESOURCEMAP();
-        return;
-    }
-    const koz::FileSignature now_seen = koz::file_signature(m_host_path.c_str());
-    if (m_operation_depth > 0 && !m_on_network && now_seen.size >= 0 && m_file->secured_handle() != koz::no_file)
-        m_known_length = std::min<std::int64_t>(now_seen.size, 0x7FFFFFFF);
-    if (now_seen != m_signature) {
-        if (m_held_open && now_seen.inode != m_signature.inode) {
-            // Another file has taken the name: open that one.
-            m_file->UNSECURE();
-            m_file->SECURE();
+    if (m_operation_depth <= 1) {
+        const koz::FileSignature now_seen = koz::file_signature(m_host_path.c_str());
+        if (m_operation_depth > 0 && !m_on_network && now_seen.size >= 0 && m_file->secured_handle() != koz::no_file)
+            m_known_length = std::min<std::int64_t>(now_seen.size, 0x7FFFFFFF);
+        if (now_seen != m_signature) {
+            if (m_held_open && now_seen.inode != m_signature.inode) {
+                // Another file has taken the name: open that one.
+                m_file->UNSECURE();
+                m_file->SECURE();
+            }
+            BUILDRESOURCEMAP();
         }
-        BUILDRESOURCEMAP();
-        BUILDQUICKRESOURCEMAP();
-    } else if (!m_quick_map_built) {
-        BUILDQUICKRESOURCEMAP();
     }
+    if (m_map_deferred && keep_deferred)
+        return;
+    ensure_map();
+    if (!m_quick_map_built)
+        BUILDQUICKRESOURCEMAP();
+}
+
+// Takes apart the stored map that opening left on disk.
+void TRESOURCEFILE::ensure_map()
+{
+    if (!m_map_deferred)
+        return;
+    m_map_deferred = false;
+    std::vector<Key> lookups;
+    lookups.swap(m_deferred_lookups);
+    m_stored.assign(m_deferred_map.data(), m_deferred_map.data() + m_deferred_map.size());
+    m_deferred_map = {};
+    if (koz::parse_stored_map(
+            m_stored.data() + 4, m_stored.size() - 4, static_cast<std::uint32_t>(m_header.number_of_slots), m_stored_at, m_map)) {
+        // Kept for updating in place when it is just what this program
+        // would write for the map.
+        const std::vector<std::uint8_t> image = koz::encode_map(m_map);
+        m_stored_valid = image.size() + 4 == m_stored.size() && std::equal(image.begin(), image.end(), m_stored.begin() + 4);
+        m_stored_on_disk = m_stored_valid;
+    } else {
+        read_map(false);
+    }
+    BUILDQUICKRESOURCEMAP();
+    for (const Key &key : lookups)
+        lookup(key);
+}
+
+// A read while the map is on disk: the resource's entry found by walking
+// the stored map (the last used one of the type and id, as the lookup
+// index would give). 1 or 0 as GETRESOURCEBLOCK gives; -1 when the map is
+// to be built after all (then it is): after a few look-ups, since each
+// walks the whole map, or when the map is not sound.
+int TRESOURCEFILE::deferred_read(TMEMBLOCK &out, const char *type, long id)
+{
+    if (m_deferred_lookups.size() >= 8) {
+        ensure_map();
+        return -1;
+    }
+    const Key key { koz::TypeName::from(type).folded(), static_cast<std::int32_t>(id) };
+    m_deferred_lookups.push_back(key);
+    const std::uint8_t *found = nullptr;
+    std::uint32_t found_offset = 0;
+    const bool sound
+        = koz::walk_stored_map(m_deferred_map.data() + 4, m_deferred_map.size() - 4, static_cast<std::uint32_t>(m_header.number_of_slots),
+            m_stored_at, [&](const std::uint8_t *record, std::uint32_t offset, std::size_t) {
+                if (static_cast<std::int32_t>(koz::le32(record + 16)) != key.id || koz::le32(record) == 0xFFFFFFFF)
+                    return;
+                koz::TypeName name;
+                std::memcpy(name.bytes, record + 8, 8);
+                if (name.folded() == key.type) {
+                    found = record;
+                    found_offset = offset;
+                }
+            });
+    if (!sound) {
+        ensure_map();
+        return -1;
+    }
+    if (found == nullptr)
+        return 0;
+    koz::ResourceRecord record;
+    koz::decode_record(found, record);
+    if (!out.SETMEMLENGTH(record.used))
+        return 0;
+    if (!read_at(found_offset + record.data_start(), out.PTR(0), static_cast<std::uint64_t>(record.used)))
+        return 0;
+    if (record.compression != 0 && !m_compression.DECOMPRESSMEMBLOCK(out))
+        return 0;
+    return 1;
 }
 
 long TRESOURCEFILE::OFFSETINTOMAP(long id, const char *type)
 {
+    return lookup({ koz::TypeName::from(type).folded(), static_cast<std::int32_t>(id) });
+}
+
+long TRESOURCEFILE::lookup(const Key &key)
+{
+    ensure_map();
     if (!m_quick_map_built)
         BUILDQUICKRESOURCEMAP();
     if (m_lookup_index.empty())
         return -1;
-    const Key key { koz::TypeName::from(type).folded(), static_cast<std::int32_t>(id) };
     auto found = m_lookup_index.find(key);
     if (found == m_lookup_index.end())
         return -1;
@@ -972,6 +1068,7 @@ void TRESOURCEFILE::UPDATEHEADERANDRESOURCEMAP(TBOOLEAN touch)
 {
     if (!writable())
         return;
+    ensure_map();
     // Duplicates freed in the map while the file could not be written are
     // freed on disk too, before a map that says so is stored.
     for (const std::uint32_t offset : m_unwritten_frees)
@@ -1195,7 +1292,12 @@ bool TRESOURCEFILE::preload_find(const koz::TypeName &type, std::int32_t id, lon
 
 TBOOLEAN TRESOURCEFILE::GETRESOURCEBLOCK(TMEMBLOCK &out, const char *type, long id)
 {
-    Access access(*this, Need::open);
+    Access access(*this, Need::lookup);
+    if (access.ready() && m_map_deferred) {
+        const int done = deferred_read(out, type, id);
+        if (done >= 0)
+            return done != 0 ? 1 : 0;
+    }
     const long e = access.find(type, id);
     if (e < 0)
         return 0;

@@ -70,6 +70,7 @@
 #pragma once
 
 #include "kozsys1/memory/memblock.h"
+#include "kozsys1/platform/file_io.h"
 #include "kozsys1/platform/file_state.h"
 #include "resource/compression.h"
 #include "resource/resource_format.h"
@@ -235,7 +236,7 @@ private:
 
     void open_container(const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode, long position, const char *password);
     void SECURE(const char *name, TPATH *path, TDISK *disk);
-    void CHECKRESOURCEMAP();
+    void CHECKRESOURCEMAP(bool keep_deferred = false);
     void BUILDRESOURCEMAP();
     void BUILDQUICKRESOURCEMAP();
     long OFFSETINTOMAP(long id, const char *type);
@@ -273,7 +274,9 @@ private:
     // writable where the operation changes it), its file held for the whole
     // operation, the map checked against the file and, for a change, the
     // preloads dropped. find() then gives the resource's map entry.
-    enum class Need { open, writable };
+    // lookup: open, and a map still on disk (see m_map_deferred) may stay
+    // there.
+    enum class Need { open, lookup, writable };
     class Access {
     public:
         Access(TRESOURCEFILE &file, Need need);
@@ -318,6 +321,9 @@ private:
     const std::vector<QuickEntry> &map_order();
     long index_of(std::uint32_t offset) const;
     void note_reshaped(std::size_t from);
+    long lookup(const Key &key);
+    void ensure_map();
+    int deferred_read(TMEMBLOCK &out, const char *type, long id);
     void merge_free_slots();
     void store_map();
     long find(const char *type, long id); // index into the map, or -1
@@ -384,6 +390,18 @@ private:
     // whole map is to be looked at (after a read, compaction or a run with
     // updating off).
     bool m_merge_all { true };
+    // Opening on a local drive maps the stored map into memory, but reads
+    // and takes it apart only when an operation needs more than a single
+    // resource's entry: until then m_map is empty, a read finds its entry by
+    // walking the mapped map (checking it as a full read would), and the
+    // look-ups are kept to be replayed into the lookup list when the map is
+    // built (after a few of them, or at the first other operation). The
+    // mapping is used only within operations, under the lock and after the
+    // check that the file has not changed.
+    bool m_defer_map { false };
+    bool m_map_deferred { false };
+    koz::MappedRange m_deferred_map;
+    std::vector<Key> m_deferred_lookups;
     koz::FileSignature m_signature;
     // The signature is taken once at the end of the operation under way,
     // after its last write, rather than after every step.

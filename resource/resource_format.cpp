@@ -163,46 +163,21 @@ bool parse_stored_map(
     const std::uint8_t *image, std::size_t length, std::uint32_t expected_slots, std::uint64_t map_offset, std::vector<MapEntry> &entries)
 {
     entries.clear();
-    if (length < 4)
-        return false;
-    const std::uint32_t count = le32(image);
     // Each entry takes at least 37 bytes, which bounds the count before
     // anything is set aside for it.
-    if (count != expected_slots || count > (length - 4) / (resource_record_size + 5))
-        return false;
-    entries.reserve(count);
-    std::size_t at = 4;
-    std::uint64_t end_of_previous = resource_first_slot;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        if (length - at < resource_record_size + 5)
-            break;
-        MapEntry entry;
-        decode_record(image + at, entry.record);
-        entry.offset = le32(image + at + resource_record_size);
-        at += resource_record_size + 4;
-        const void *zero = std::memchr(image + at, 0, length - at);
-        if (zero == nullptr)
-            break;
-        const std::size_t text_length = static_cast<const std::uint8_t *>(zero) - (image + at);
-        if (text_length >= resource_text_size)
-            break;
-        entry.text.assign(reinterpret_cast<const char *>(image + at), text_length);
-        at += text_length + 1;
-        const ResourceRecord &r = entry.record;
-        if (r.text_flag > 1 || r.used < resource_free || static_cast<std::int64_t>(r.capacity) < r.used)
-            break;
-        if (entry.offset < end_of_previous)
-            break;
-        end_of_previous = entry.offset + r.slot_length();
-        if (end_of_previous > map_offset)
-            break;
-        entries.push_back(std::move(entry));
-    }
-    if (entries.size() != count) {
+    if (length >= 4 && le32(image) == expected_slots && expected_slots <= (length - 4) / (resource_record_size + 5))
+        entries.reserve(expected_slots);
+    const bool sound = walk_stored_map(
+        image, length, expected_slots, map_offset, [&](const std::uint8_t *record, std::uint32_t offset, std::size_t text_length) {
+            MapEntry entry;
+            decode_record(record, entry.record);
+            entry.offset = offset;
+            entry.text.assign(reinterpret_cast<const char *>(record + resource_record_size + 4), text_length);
+            entries.push_back(std::move(entry));
+        });
+    if (!sound)
         entries.clear();
-        return false;
-    }
-    return true;
+    return sound;
 }
 
 std::string lock_file_name(const char *container_name)

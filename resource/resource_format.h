@@ -24,10 +24,13 @@
 //   and written back unchanged; records the library makes have them 0.
 #pragma once
 
+#include "kozsys1/core/byte_order.h"
 #include "kozsys1/core/types.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -136,6 +139,52 @@ std::vector<std::uint8_t> encode_map(const std::vector<MapEntry> &entries);
 // in this header's comment.
 bool parse_stored_map(
     const std::uint8_t *image, std::size_t length, std::uint32_t expected_slots, std::uint64_t map_offset, std::vector<MapEntry> &entries);
+
+// Walks a stored map image by the same rules without keeping it: visit is
+// called with each entry's 32 record bytes, its offset and its text length,
+// in order. False when the image is not sound (visit may have been called
+// for the entries before the fault).
+template <typename Visit>
+bool walk_stored_map(const std::uint8_t *image, std::size_t length, std::uint32_t expected_slots, std::uint64_t map_offset, Visit &&visit)
+{
+    if (length < 4)
+        return false;
+    const std::uint32_t count = le32(image);
+    if (count != expected_slots || count > (length - 4) / (resource_record_size + 5))
+        return false;
+    std::size_t at = 4;
+    std::uint64_t end_of_previous = resource_first_slot;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (length - at < resource_record_size + 5)
+            return false;
+        const std::uint8_t *record = image + at;
+        const auto used = static_cast<std::int32_t>(le32(record));
+        const std::uint32_t capacity = le32(record + 4);
+        const std::uint8_t text_flag = record[31];
+        const std::uint32_t offset = le32(record + resource_record_size);
+        at += resource_record_size + 4;
+        // Texts are short: the terminating zero is looked for in the text
+        // area's length only.
+        std::size_t text_length = 0;
+        if (image[at] != 0) {
+            const std::size_t window = std::min<std::size_t>(length - at, resource_text_size);
+            const void *zero = std::memchr(image + at, 0, window);
+            if (zero == nullptr)
+                return false;
+            text_length = static_cast<std::size_t>(static_cast<const std::uint8_t *>(zero) - (image + at));
+        }
+        at += text_length + 1;
+        if (text_flag > 1 || used < resource_free || static_cast<std::int64_t>(capacity) < used)
+            return false;
+        if (offset < end_of_previous)
+            return false;
+        end_of_previous = offset + resource_record_size + resource_text_size * std::uint64_t { text_flag } + capacity;
+        if (end_of_previous > map_offset)
+            return false;
+        visit(record, offset, text_length);
+    }
+    return true;
+}
 
 // The lock file's name for a container's file name: the third character of
 // an extension of at least three is replaced by '$', a shorter extension

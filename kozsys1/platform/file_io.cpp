@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace koz {
 
@@ -91,6 +93,52 @@ bool write_at(FileHandle handle, std::int64_t offset, const void *buffer, std::s
         done += static_cast<std::size_t>(put);
     }
     return true;
+}
+
+MappedRange::MappedRange(FileHandle handle, std::int64_t offset, std::size_t length)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    if (length == 0 || offset < 0 || page <= 0)
+        return;
+    const std::int64_t start = offset - offset % page;
+    const std::size_t lead = static_cast<std::size_t>(offset - start);
+    void *base = mmap(nullptr, lead + length, PROT_READ, MAP_SHARED, handle, static_cast<off_t>(start));
+    if (base == MAP_FAILED)
+        return;
+    m_base = base;
+    m_mapped = lead + length;
+    m_data = static_cast<const std::uint8_t *>(base) + lead;
+    m_size = length;
+}
+
+MappedRange::~MappedRange() { release(); }
+
+MappedRange::MappedRange(MappedRange &&other) noexcept { *this = std::move(other); }
+
+MappedRange &MappedRange::operator=(MappedRange &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_base = other.m_base;
+        m_mapped = other.m_mapped;
+        m_data = other.m_data;
+        m_size = other.m_size;
+        other.m_base = nullptr;
+        other.m_mapped = 0;
+        other.m_data = nullptr;
+        other.m_size = 0;
+    }
+    return *this;
+}
+
+void MappedRange::release()
+{
+    if (m_base != nullptr)
+        munmap(m_base, m_mapped);
+    m_base = nullptr;
+    m_data = nullptr;
+    m_mapped = 0;
+    m_size = 0;
 }
 
 bool file_status(FileHandle handle, std::int64_t &size, std::int64_t &modified)

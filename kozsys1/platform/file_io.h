@@ -3,6 +3,7 @@
 // (drives.h); nothing else of theirs touches the host's file calls.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -28,6 +29,31 @@ void close_file(FileHandle handle);
 std::int64_t read_at(FileHandle handle, std::int64_t offset, void *buffer, std::size_t count);
 // Writes all count bytes at offset; false on an error.
 bool write_at(FileHandle handle, std::int64_t offset, const void *buffer, std::size_t count);
+
+// A part of an open file mapped into memory to be read (nothing while
+// empty). The file must not be cut shorter than the part while it is used:
+// reading a page that has gone ends the program.
+class MappedRange {
+public:
+    MappedRange() = default;
+    MappedRange(FileHandle handle, std::int64_t offset, std::size_t length);
+    ~MappedRange();
+    MappedRange(const MappedRange &) = delete;
+    MappedRange &operator=(const MappedRange &) = delete;
+    MappedRange(MappedRange &&other) noexcept;
+    MappedRange &operator=(MappedRange &&other) noexcept;
+
+    const std::uint8_t *data() const { return m_data; }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_data == nullptr; }
+
+private:
+    void release();
+    void *m_base { nullptr };
+    std::size_t m_mapped { 0 };
+    const std::uint8_t *m_data { nullptr };
+    std::size_t m_size { 0 };
+};
 
 // Size and modification time (seconds since 1970) of an open file.
 bool file_status(FileHandle handle, std::int64_t &size, std::int64_t &modified);

@@ -19,6 +19,19 @@
 
 namespace koz {
 
+FileSignature file_signature_of_open(int handle)
+{
+    FileSignature signature;
+    struct stat info { };
+    if (handle < 0 || fstat(handle, &info) != 0)
+        return signature;
+    signature.change_ns = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    signature.modify_ns = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    signature.size = static_cast<std::int64_t>(info.st_size);
+    signature.inode = static_cast<std::uint64_t>(info.st_ino);
+    return signature;
+}
+
 FileSignature file_signature(const char *native_path)
 {
     FileSignature signature;

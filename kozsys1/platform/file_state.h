@@ -22,6 +22,9 @@ struct FileSignature {
 };
 
 FileSignature file_signature(const char *native_path);
+// The same of a file held open, by its handle (without finding it by name),
+// from the local file system's own view.
+FileSignature file_signature_of_open(int handle);
 
 enum class CreateResult { created, exists, failed };
 

@@ -178,6 +178,56 @@ TEST_F(ResourceFile, ReadingAndWritingInsideAResource)
     EXPECT_EQ(file->READFROMRESOURCE(out, "DATA", 3, 0, 5), 0);
 }
 
+// Reads just after opening find their entries in the stored map before it is
+// taken apart; they still count in the lookup order, see other programs'
+// changes, and a stored map that is not sound is still not trusted.
+TEST_F(ResourceFile, ReadsBeforeTheMapIsBuiltBehaveAsAfter)
+{
+    {
+        auto file = open();
+        for (long id = 1; id <= 30; ++id)
+            ASSERT_TRUE(add(*file, "DATA", id, std::to_string(id)));
+    }
+    std::vector<long> by_reads;
+    std::vector<long> by_queries;
+    {
+        auto file = open();
+        for (long id = 1; id <= 21; ++id)
+            ASSERT_EQ(get(*file, "DATA", id), std::to_string(id));
+        EXPECT_EQ(get(*file, "DATA", 99), "<missing>");
+        for (long id = 1; id <= 30; ++id)
+            by_reads.push_back(file->lookup_list_distance("DATA", id));
+    }
+    {
+        auto file = open();
+        for (long id = 1; id <= 21; ++id)
+            ASSERT_TRUE(file->RESOURCEEXISTS("DATA", id));
+        EXPECT_FALSE(file->RESOURCEEXISTS("DATA", 99));
+        for (long id = 1; id <= 30; ++id)
+            by_queries.push_back(file->lookup_list_distance("DATA", id));
+    }
+    EXPECT_EQ(by_reads, by_queries);
+
+    auto first = open();
+    auto second = open();
+    ASSERT_TRUE(add(*second, "DATA", 1, "changed by another"));
+    EXPECT_EQ(get(*first, "DATA", 1), "changed by another");
+    first.reset();
+    second.reset();
+
+    // The stored map claims more bytes in use than the first slot holds:
+    // the map is not trusted, and the slots are read instead.
+    std::string bytes = read_host("DATA.RES");
+    const std::uint32_t map = u32(bytes, 6);
+    put32(bytes, map + 8, 1000);
+    write_host("DATA.RES", bytes);
+    auto file = open();
+    EXPECT_EQ(get(*file, "DATA", 1), "changed by another");
+    EXPECT_EQ(get(*file, "DATA", 2), "2");
+    EXPECT_EQ(file->map_entries().size(), file->scanned_entries().size());
+    EXPECT_EQ(u32(read_host("DATA.RES"), u32(read_host("DATA.RES"), 6) + 8), u32(read_host("DATA.RES"), 256)) << "the map is written again";
+}
+
 TEST_F(ResourceFile, RecentlyUsedResourcesMoveToTheEndOfTheLookupList)
 {
     {
