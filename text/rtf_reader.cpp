@@ -2,6 +2,8 @@
 
 #include "text/rtf_picture.h"
 
+#include "kozsys1/core/ascii.h"
+
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -119,19 +121,6 @@ bool is_destination(const char *name)
 }
 
 bool is_word(TRTFTOKENTYPE type) { return type == RTFWORD || type == RTFWORDPARAMETER; }
-bool is_letter(std::uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(std::uint8_t c) { return c >= '0' && c <= '9'; }
-
-int hex_value(std::uint8_t c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 void set_text(TTOKEN &token, const char *text, std::size_t length)
 {
@@ -221,7 +210,7 @@ TRTFTOKENTYPE TIMPORTRTF::GETNEXTTOKEN()
             m_position += 2;
             int value = 0;
             for (int digits = 0; digits < 2; ++digits) {
-                int v = hex_value(byte_at(m_position));
+                int v = koz::ascii_hex_value(byte_at(m_position));
                 if (v < 0)
                     break;
                 value = value * 16 + v;
@@ -235,17 +224,17 @@ TRTFTOKENTYPE TIMPORTRTF::GETNEXTTOKEN()
         default: break;
         }
         ++m_position;
-        while (m_word_length < 255 && is_letter(byte_at(m_position)))
+        while (m_word_length < 255 && koz::is_ascii_letter(byte_at(m_position)))
             m_word[m_word_length++] = static_cast<char>(byte_at(m_position++));
         m_word[m_word_length] = 0;
         bool negative = false;
-        if (byte_at(m_position) == '-' && is_digit(byte_at(m_position + 1))) {
+        if (byte_at(m_position) == '-' && koz::is_ascii_digit(byte_at(m_position + 1))) {
             negative = true;
             ++m_position;
         }
         TRTFTOKENTYPE type = RTFWORD;
         std::uint32_t value = 0;
-        while (is_digit(byte_at(m_position))) {
+        while (koz::is_ascii_digit(byte_at(m_position))) {
             // Parameters are 32-bit; longer digit runs wrap.
             value = value * 10U + static_cast<std::uint32_t>(byte_at(m_position++) - '0');
             type = RTFWORDPARAMETER;
@@ -576,12 +565,12 @@ void TIMPORTRTF::read_hex_data()
     };
     for (;;) {
         skip_blanks();
-        int high = hex_value(byte_at(m_position));
+        int high = koz::ascii_hex_value(byte_at(m_position));
         if (high < 0)
             break;
         ++m_position;
         skip_blanks();
-        int low = hex_value(byte_at(m_position));
+        int low = koz::ascii_hex_value(byte_at(m_position));
         if (low < 0)
             break;
         ++m_position;

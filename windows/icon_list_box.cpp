@@ -134,13 +134,8 @@ TBOOLEAN TICONLISTBOX::DRAGITEM(short line)
 {
     (void)line;
     m_drag.reset();
-    m_drag_data.SETMEMLENGTH(0);
-    if (m_prefix.GETMEMLENGTH() == 0)
-        m_drag_data.APPENDNSTRING("", 1);
-    else
-        m_drag_data.APPEND(m_prefix.PTR(0), m_prefix.GETMEMLENGTH());
     short count = GETSELECTIONCOUNT();
-    m_drag_data.APPENDNUMBER(count, MEMSHORT);
+    koz::start_line_package(m_drag_data, m_prefix, count);
     char text[koz::list_part_size];
     for (short i = 0; i < count; ++i) {
         text[0] = 0;

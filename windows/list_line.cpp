@@ -77,6 +77,16 @@ bool starts_with_folded(const char *text, const char *prefix)
     return true;
 }
 
+void start_line_package(TMEMBLOCK &out, const TMEMBLOCK &prefix, short count)
+{
+    out.SETMEMLENGTH(0);
+    if (prefix.GETMEMLENGTH() == 0)
+        out.APPENDNSTRING("", 1);
+    else
+        out.APPEND(prefix.PTR(0), prefix.GETMEMLENGTH());
+    out.APPENDNUMBER(count, MEMSHORT);
+}
+
 bool is_line_package(const TMEMBLOCK &data, const char *prefix)
 {
     const std::size_t prefix_length = std::strlen(prefix);

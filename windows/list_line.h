@@ -29,6 +29,9 @@ bool starts_with_folded(const char *text, const char *prefix);
 
 // The lines a list drags: the list's prefix and its zero, a 16-bit count,
 // then the lines, each up to its zero.
+// Starts a package in out: the prefix (empty if prefix holds nothing),
+// its zero and the count.
+void start_line_package(TMEMBLOCK &out, const TMEMBLOCK &prefix, short count);
 // Whether data holds at least a prefix, its zero and the count, and starts
 // with prefix.
 bool is_line_package(const TMEMBLOCK &data, const char *prefix);

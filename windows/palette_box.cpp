@@ -25,10 +25,7 @@ TPALETTEBOX::TPALETTEBOX(TWINDOW *parent, TRECTANGLE &area, TPALETTE *palette, T
 {
     construct(area, border);
     SETPALETTE(palette);
-    m_paint_handler = std::make_unique<TPALETTEBOXPEH>(this);
-    m_mouse_handler = std::make_unique<TPALETTEBOXMEH>(this);
-    SETPAINTEVENTHANDLER(m_paint_handler.get());
-    SETMOUSEEVENTHANDLER(m_mouse_handler.get());
+    attach_handlers();
 }
 
 TPALETTEBOX::TPALETTEBOX(TWINDOW *parent, TRECTANGLE &area, TMEMBLOCK &palette, TBOOLEAN border)
@@ -36,6 +33,11 @@ TPALETTEBOX::TPALETTEBOX(TWINDOW *parent, TRECTANGLE &area, TMEMBLOCK &palette, 
 {
     construct(area, border);
     SETPALETTE(palette);
+    attach_handlers();
+}
+
+void TPALETTEBOX::attach_handlers()
+{
     m_paint_handler = std::make_unique<TPALETTEBOXPEH>(this);
     m_mouse_handler = std::make_unique<TPALETTEBOXMEH>(this);
     SETPAINTEVENTHANDLER(m_paint_handler.get());

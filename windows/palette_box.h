@@ -80,6 +80,8 @@ public:
 
 private:
     void construct(TRECTANGLE &area, TBOOLEAN border);
+    // Its own paint and mouse handlers, once the palette is set.
+    void attach_handlers();
 
     std::unique_ptr<TPALETTEBOXPEH> m_paint_handler;
     std::unique_ptr<TPALETTEBOXMEH> m_mouse_handler;
