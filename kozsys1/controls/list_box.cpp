@@ -690,110 +690,140 @@ bool TLISTBOX::mouse(const koz::ControlMouse &event)
         return true;
     }
     if (m_drag) {
-        TPOINT s = koz::client_to_screen(window(), TPOINT(event.x, event.y));
-        if (event.type == EventType::mouse_move)
-            drag_to(s.x, s.y);
-        else if (event.type == EventType::button_up) {
-            drag_to(s.x, s.y);
-            drag_end(true);
-        }
+        mouse_while_dragging(event);
         return true;
     }
     if (event.button != koz::MouseButton::left)
         return false;
-    bool shift = koz::Screen::get().key_down(koz::key_shift);
-    bool ctrl = koz::Screen::get().key_down(koz::key_control);
     switch (event.type) {
-    case EventType::double_click: {
-        short line = line_at(event.x, event.y);
-        if (line < 0)
-            return true;
-        m_tracking = false;
-        capture_mouse(false);
-        move_caret(line, false, false);
-        EXECUTE(NOTIFY_LISTDOUBLECLICK);
-        return true;
-    }
-    case EventType::button_down: {
-        short line = line_at(event.x, event.y);
-        m_tracking = true;
-        m_moved = false;
-        m_drag_tried = false;
-        m_press_line = line;
-        m_press_x = event.x;
-        m_press_y = event.y;
-        m_pending_single = -1;
-        capture_mouse(true);
-        if (line < 0)
-            return true;
-        if (m_multiple && ctrl) {
-            m_items[static_cast<std::size_t>(line)].selected = !m_items[static_cast<std::size_t>(line)].selected;
-            invalidate_line(line);
-            short old = m_caret;
-            m_caret = line;
-            m_anchor = line;
-            invalidate_line(old);
-            EXECUTE(NOTIFY_LISTSELECTIONCHANGED);
-        } else if (m_multiple && !shift && ITEMISSELECTED(line)) {
-            // Perhaps the start of a drag of all the selected lines: the
-            // selection narrows only when the button comes up.
-            m_pending_single = line;
-            short old = m_caret;
-            m_caret = line;
-            m_anchor = line;
-            invalidate_line(old);
-            invalidate_line(line);
-        } else {
-            move_caret(line, shift, false);
-        }
-        return true;
-    }
-    case EventType::mouse_move: {
+    case EventType::double_click: double_click_at(event.x, event.y); return true;
+    case EventType::button_down: press_at(event.x, event.y); return true;
+    case EventType::mouse_move:
         if (!m_tracking)
             return false;
-        int dx = event.x - m_press_x;
-        int dy = event.y - m_press_y;
-        bool far = dx * dx + dy * dy >= drag_distance * drag_distance;
-        if (far && !m_drag_tried && m_press_line >= 0) {
-            m_drag_tried = true;
-            unsigned long made = TDRAG::made();
-            TBOOLEAN started = DRAGITEM(m_press_line);
-            TDRAG *drag = TDRAG::newest();
-            if (started && drag && TDRAG::made() != made) {
-                m_drag = drag;
-                m_pending_single = -1;
-                TPOINT s = koz::client_to_screen(window(), TPOINT(event.x, event.y));
-                m_drag_ticker = koz::Screen::get().add_ticker([this] { drag_tick(); });
-                m_next_edge_scroll = now() + edge_scroll_ms;
-                drag_to(s.x, s.y);
-                return true;
-            }
-        }
-        if (!far && !m_moved)
-            return true;
-        m_moved = true;
-        m_pending_single = -1;
-        // Selecting by dragging: past the edges the list scrolls.
-        int h = item_height();
-        int row = event.y < 0 ? -1 : event.y / h;
-        short line = static_cast<short>(std::clamp(m_top + row, 0, std::max(0, GETITEMCOUNT() - 1)));
-        if (GETITEMCOUNT() > 0 && line != m_caret)
-            move_caret(line, m_multiple, false);
+        track_to(event.x, event.y);
         return true;
-    }
-    case EventType::button_up: {
+    case EventType::button_up:
         if (!m_tracking)
             return false;
-        m_tracking = false;
-        capture_mouse(false);
-        short pending = m_pending_single;
-        m_pending_single = -1;
-        if (pending >= 0 && pending < GETITEMCOUNT() && select_only(pending))
-            EXECUTE(NOTIFY_LISTSELECTIONCHANGED);
+        release();
         return true;
-    }
     default: return false;
     }
+}
+
+void TLISTBOX::mouse_while_dragging(const koz::ControlMouse &event)
+{
+    TPOINT s = koz::client_to_screen(window(), TPOINT(event.x, event.y));
+    if (event.type == koz::EventType::mouse_move)
+        drag_to(s.x, s.y);
+    else if (event.type == koz::EventType::button_up) {
+        drag_to(s.x, s.y);
+        drag_end(true);
+    }
+}
+
+void TLISTBOX::double_click_at(int x, int y)
+{
+    short line = line_at(x, y);
+    if (line < 0)
+        return;
+    m_tracking = false;
+    capture_mouse(false);
+    move_caret(line, false, false);
+    EXECUTE(NOTIFY_LISTDOUBLECLICK);
+}
+
+void TLISTBOX::press_at(int x, int y)
+{
+    short line = line_at(x, y);
+    m_tracking = true;
+    m_moved = false;
+    m_drag_tried = false;
+    m_press_line = line;
+    m_press_x = x;
+    m_press_y = y;
+    m_pending_single = -1;
+    capture_mouse(true);
+    if (line < 0)
+        return;
+    bool shift = koz::Screen::get().key_down(koz::key_shift);
+    bool ctrl = koz::Screen::get().key_down(koz::key_control);
+    if (m_multiple && ctrl)
+        toggle_line(line);
+    else if (m_multiple && !shift && ITEMISSELECTED(line))
+        press_on_selected(line);
+    else
+        move_caret(line, shift, false);
+}
+
+void TLISTBOX::toggle_line(short line)
+{
+    m_items[static_cast<std::size_t>(line)].selected = !m_items[static_cast<std::size_t>(line)].selected;
+    invalidate_line(line);
+    short old = m_caret;
+    m_caret = line;
+    m_anchor = line;
+    invalidate_line(old);
+    EXECUTE(NOTIFY_LISTSELECTIONCHANGED);
+}
+
+void TLISTBOX::press_on_selected(short line)
+{
+    // Perhaps the start of a drag of all the selected lines: the selection
+    // narrows only when the button comes up.
+    m_pending_single = line;
+    short old = m_caret;
+    m_caret = line;
+    m_anchor = line;
+    invalidate_line(old);
+    invalidate_line(line);
+}
+
+void TLISTBOX::track_to(int x, int y)
+{
+    int dx = x - m_press_x;
+    int dy = y - m_press_y;
+    bool far = dx * dx + dy * dy >= drag_distance * drag_distance;
+    if (far && !m_drag_tried && m_press_line >= 0 && start_drag(x, y))
+        return;
+    if (!far && !m_moved)
+        return;
+    m_moved = true;
+    m_pending_single = -1;
+    // Selecting by dragging: past the edges the list scrolls.
+    int h = item_height();
+    int row = y < 0 ? -1 : y / h;
+    short line = static_cast<short>(std::clamp(m_top + row, 0, std::max(0, GETITEMCOUNT() - 1)));
+    if (GETITEMCOUNT() > 0 && line != m_caret)
+        move_caret(line, m_multiple, false);
+}
+
+bool TLISTBOX::start_drag(int x, int y)
+{
+    m_drag_tried = true;
+    unsigned long made = TDRAG::made();
+    TBOOLEAN started = DRAGITEM(m_press_line);
+    TDRAG *drag = TDRAG::newest();
+    if (!started || !drag || TDRAG::made() == made)
+        return false;
+    m_drag = drag;
+    m_pending_single = -1;
+    TPOINT s = koz::client_to_screen(window(), TPOINT(x, y));
+    m_drag_ticker = koz::Screen::get().add_ticker([this] { drag_tick(); });
+    m_next_edge_scroll = now() + edge_scroll_ms;
+    drag_to(s.x, s.y);
+    return true;
+}
+
+void TLISTBOX::release()
+{
+    m_tracking = false;
+    capture_mouse(false);
+    short pending = m_pending_single;
+    m_pending_single = -1;
+    if (pending >= 0 && pending < GETITEMCOUNT() && select_only(pending))
+        EXECUTE(NOTIFY_LISTSELECTIONCHANGED);
 }
 
 bool TLISTBOX::key(const koz::Event &event)

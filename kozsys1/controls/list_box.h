@@ -173,6 +173,17 @@ private:
     void draw_line_text(koz::Painter &p, short line, const koz::Rect &r, bool selected);
     void paint_owner_drawn(const TRECTANGLE &area);
     int tab_stop_width() const;
+    // The mouse, by what the press or move does.
+    void mouse_while_dragging(const koz::ControlMouse &event);
+    void double_click_at(int x, int y);
+    void press_at(int x, int y);
+    void toggle_line(short line);
+    void press_on_selected(short line);
+    // A move with the button held: a drag of the pressed line or a selection.
+    void track_to(int x, int y);
+    // False when the pressed line cannot be dragged.
+    bool start_drag(int x, int y);
+    void release();
     // The drag loop.
     void drag_to(int screen_x, int screen_y);
     void drag_end(bool drop);

@@ -463,12 +463,7 @@ void Screen::dispatch_mouse(const Event &e)
     m_mouse_x = e.x;
     m_mouse_y = e.y;
     if (m_moving) {
-        if (e.type == EventType::mouse_move) {
-            Rect r = m_moving->outer_rect();
-            m_moving->SETPOSITION(e.x - m_move_dx, e.y - m_move_dy, r.w, r.h, 1);
-        } else if (e.type == EventType::button_up) {
-            m_moving = nullptr;
-        }
+        move_window(e);
         return;
     }
     TWINDOW *target = m_capture ? m_capture : window_at(e.x, e.y);
@@ -486,37 +481,63 @@ void Screen::dispatch_mouse(const Event &e)
     }
     Rect client = target->screen_client_rect();
     if (!m_capture && !client.contains(e.x, e.y)) {
-        // The frame: the caption moves the window; a double click on the
-        // system menu box closes it.
-        if (target->has_caption() && e.button == MouseButton::left) {
-            Rect r = target->screen_outer_rect();
-            Rect box = menu_box_rect(r);
-            if (e.type == EventType::double_click && box.contains(e.x, e.y)) {
-                target->request_close();
-            } else if (e.type == EventType::button_down && e.y < r.y + frame_metrics::caption_bottom) {
-                m_moving = target;
-                m_move_dx = e.x - r.x;
-                m_move_dy = e.y - r.y;
-            }
-        }
+        mouse_on_frame(target, e);
+        return;
+    }
+    if (e.type == EventType::wheel) {
+        wheel_to(target, e);
         return;
     }
     TPOINT point(e.x - client.x, e.y - client.y);
-    if (e.type == EventType::wheel) {
-        // The wheel goes to the window under the pointer, or the nearest
-        // of its ancestors that takes it (a list under its scroll bar).
-        for (TWINDOW *w = target; w; w = w->GETPARENT()) {
-            Rect c = w->screen_client_rect();
-            if (w->handle_mouse(e, TPOINT(e.x - c.x, e.y - c.y)))
-                return;
-        }
-        return;
-    }
     if (target->handle_mouse(e, point))
         return;
-    bool other = e.button != MouseButton::left;
-    // Ancestors hear of it first, so that the window's own handler may
-    // end or destroy things last.
+    tell_ancestors(target, e);
+    if (TMOUSEEVENTHANDLER *h = target->mouse_handler())
+        tell_handler(*h, e, point);
+}
+
+void Screen::move_window(const Event &e)
+{
+    if (e.type == EventType::mouse_move) {
+        Rect r = m_moving->outer_rect();
+        m_moving->SETPOSITION(e.x - m_move_dx, e.y - m_move_dy, r.w, r.h, 1);
+    } else if (e.type == EventType::button_up) {
+        m_moving = nullptr;
+    }
+}
+
+void Screen::mouse_on_frame(TWINDOW *target, const Event &e)
+{
+    // The caption moves the window; a double click on the system menu box
+    // closes it.
+    if (!target->has_caption() || e.button != MouseButton::left)
+        return;
+    Rect r = target->screen_outer_rect();
+    Rect box = menu_box_rect(r);
+    if (e.type == EventType::double_click && box.contains(e.x, e.y)) {
+        target->request_close();
+    } else if (e.type == EventType::button_down && e.y < r.y + frame_metrics::caption_bottom) {
+        m_moving = target;
+        m_move_dx = e.x - r.x;
+        m_move_dy = e.y - r.y;
+    }
+}
+
+void Screen::wheel_to(TWINDOW *target, const Event &e)
+{
+    // The wheel goes to the window under the pointer, or the nearest of its
+    // ancestors that takes it (a list under its scroll bar).
+    for (TWINDOW *w = target; w; w = w->GETPARENT()) {
+        Rect c = w->screen_client_rect();
+        if (w->handle_mouse(e, TPOINT(e.x - c.x, e.y - c.y)))
+            return;
+    }
+}
+
+void Screen::tell_ancestors(TWINDOW *target, const Event &e)
+{
+    // Ancestors hear of it first, so that the window's own handler may end
+    // or destroy things last.
     for (TWINDOW *a = target->GETPARENT(); a; a = a->GETPARENT()) {
         TMOUSEEVENTHANDLER *h = a->mouse_handler();
         if (!h)
@@ -531,14 +552,16 @@ void Screen::dispatch_mouse(const Event &e)
         default: break;
         }
     }
-    TMOUSEEVENTHANDLER *h = target->mouse_handler();
-    if (!h)
-        return;
+}
+
+void Screen::tell_handler(TMOUSEEVENTHANDLER &h, const Event &e, const TPOINT &point)
+{
+    bool other = e.button != MouseButton::left;
     switch (e.type) {
-    case EventType::mouse_move: h->MOVETO(point); break;
-    case EventType::button_down: other ? h->OTHERBUTTONDOWN(point) : h->BUTTONDOWN(point); break;
-    case EventType::button_up: other ? h->OTHERBUTTONUP(point) : h->BUTTONUP(point); break;
-    case EventType::double_click: other ? h->OTHERBUTTONDBCLK(point) : h->BUTTONDBCLK(point); break;
+    case EventType::mouse_move: h.MOVETO(point); break;
+    case EventType::button_down: other ? h.OTHERBUTTONDOWN(point) : h.BUTTONDOWN(point); break;
+    case EventType::button_up: other ? h.OTHERBUTTONUP(point) : h.BUTTONUP(point); break;
+    case EventType::double_click: other ? h.OTHERBUTTONDBCLK(point) : h.BUTTONDBCLK(point); break;
     default: break;
     }
 }

@@ -86,6 +86,14 @@ private:
     Screen();
     void dispatch(const Event &event);
     void dispatch_mouse(const Event &event);
+    // The parts of dispatch_mouse: a window dragged by its caption, a press
+    // on a frame, the wheel, and the mouse handlers of a window and its
+    // ancestors.
+    void move_window(const Event &event);
+    void mouse_on_frame(TWINDOW *target, const Event &event);
+    static void wheel_to(TWINDOW *target, const Event &event);
+    static void tell_ancestors(TWINDOW *target, const Event &event);
+    static void tell_handler(TMOUSEEVENTHANDLER &handler, const Event &event, const TPOINT &point);
     void paint_tree(TWINDOW *window);
     void paint_frame(TWINDOW *window);
     void update_cursor(TWINDOW *over);
