@@ -402,30 +402,54 @@ Lzw12Encoded lzw12_encode(
     return Encoder(src, src_length, dst, dst_capacity, tables).run();
 }
 
-Lzw12Status lzw12_decode(
-    const std::uint8_t *src, std::size_t src_length, std::uint8_t *dst, std::size_t dst_length, Lzw12DecodeTables &tables)
+namespace {
+
+// The code at index in a stream of 12-bit codes, two in three bytes, high
+// bits first; false when the bytes end before it does.
+inline bool read_code(const std::uint8_t *src, std::size_t src_length, std::size_t index, std::uint32_t &code)
 {
-    // Each string code is remembered as the place of its first occurrence in
-    // the output and its length: a string is always the previous string and
-    // the first byte of the one after it, which the output already holds.
-    std::uint32_t *const where = tables.where;
-    std::uint16_t *const length_of = tables.length;
+    const std::size_t at = index + (index >> 1);
+    if (at + 1 >= src_length)
+        return false;
+    if ((index & 1) == 0)
+        code = (static_cast<std::uint32_t>(src[at]) << 4) | (src[at + 1] >> 4);
+    else
+        code = ((static_cast<std::uint32_t>(src[at]) & 0xF) << 8) | src[at + 1];
+    return true;
+}
 
-    std::size_t index = 0; // of the next code in the stream
-    auto next = [&](std::uint32_t &code) -> bool {
-        const std::size_t at = index + (index >> 1);
-        if (at + 1 >= src_length)
-            return false;
-        if ((index & 1) == 0)
-            code = (static_cast<std::uint32_t>(src[at]) << 4) | (src[at + 1] >> 4);
-        else
-            code = ((static_cast<std::uint32_t>(src[at]) & 0xF) << 8) | src[at + 1];
-        ++index;
-        return true;
-    };
+// Copies length bytes the output holds further back to its end, room being
+// what is left of it (at least length).
+inline void copy_earlier(const std::uint8_t *from, std::uint8_t *to, std::size_t length, std::size_t room)
+{
+    if (length <= 16 && room >= 16) {
+        // The source ends before the destination begins, and both loads
+        // happen before the stores, so the wide copy is exact for the first
+        // length bytes; the rest is written over later.
+        std::uint64_t a;
+        std::uint64_t b;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + 8, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + 8, &b, 8);
+    } else {
+        std::memcpy(to, from, length);
+    }
+}
 
+// The string being defined: the previous string and its own first byte. The
+// previous string ends where this one begins.
+inline void copy_previous_and_first(std::uint8_t *to, const std::uint8_t *previous, std::size_t previous_length)
+{
+    std::memcpy(to, previous, previous_length);
+    to[previous_length] = previous[0];
+}
+
+// The first code: a single byte, or the end code of an empty stream.
+Lzw12Status decode_first(const std::uint8_t *src, std::size_t src_length, std::uint8_t *dst, std::size_t dst_length)
+{
     std::uint32_t code = 0;
-    if (!next(code))
+    if (!read_code(src, src_length, 0, code))
         return Lzw12Status::truncated;
     if (code == end_code)
         return dst_length == 0 ? Lzw12Status::ok : Lzw12Status::short_output;
@@ -434,49 +458,49 @@ Lzw12Status lzw12_decode(
     if (dst_length == 0)
         return Lzw12Status::output_overflow;
     dst[0] = static_cast<std::uint8_t>(code);
+    return Lzw12Status::ok;
+}
+
+} // namespace
+
+Lzw12Status lzw12_decode(
+    const std::uint8_t *src, std::size_t src_length, std::uint8_t *dst, std::size_t dst_length, Lzw12DecodeTables &tables)
+{
+    // Each string code is remembered as the place of its first occurrence in
+    // the output and its length: a string is always the previous string and
+    // the first byte of the one after it, which the output already holds.
+    std::uint32_t *const where = tables.where;
+    std::uint16_t *const length_of = tables.length;
+    const Lzw12Status first = decode_first(src, src_length, dst, dst_length);
+    if (first != Lzw12Status::ok || dst_length == 0)
+        return first;
+
     std::size_t previous_at = 0;
     std::size_t previous_length = 1;
     std::size_t written = 1;
     std::uint32_t next_code = first_string_code;
-
-    for (;;) {
-        if (!next(code))
+    for (std::size_t index = 1;; ++index) {
+        std::uint32_t code = 0;
+        if (!read_code(src, src_length, index, code))
             return Lzw12Status::truncated;
         if (code == end_code)
             break;
         std::size_t length;
         if (code < 256) {
+            length = 1;
             if (written >= dst_length)
                 return Lzw12Status::output_overflow;
             dst[written] = static_cast<std::uint8_t>(code);
-            length = 1;
         } else if (code < next_code) {
             length = length_of[code];
             if (length > dst_length - written)
                 return Lzw12Status::output_overflow;
-            const std::uint8_t *from = dst + where[code];
-            std::uint8_t *to = dst + written;
-            if (length <= 16 && dst_length - written >= 16) {
-                // The source ends before the destination begins, and both
-                // loads happen before the stores, so the wide copy is exact
-                // for the first length bytes; the rest is written over later.
-                std::uint64_t a;
-                std::uint64_t b;
-                std::memcpy(&a, from, 8);
-                std::memcpy(&b, from + 8, 8);
-                std::memcpy(to, &a, 8);
-                std::memcpy(to + 8, &b, 8);
-            } else {
-                std::memcpy(to, from, length);
-            }
+            copy_earlier(dst + where[code], dst + written, length, dst_length - written);
         } else if (code == next_code && next_code <= last_code) {
-            // The string being defined: the previous string and its own
-            // first byte. The previous string ends where this one begins.
             length = previous_length + 1;
             if (length > dst_length - written)
                 return Lzw12Status::output_overflow;
-            std::memcpy(dst + written, dst + previous_at, previous_length);
-            dst[written + previous_length] = dst[previous_at];
+            copy_previous_and_first(dst + written, dst + previous_at, previous_length);
         } else {
             return Lzw12Status::undefined_code;
         }
