@@ -253,7 +253,13 @@ bool TRESOURCEFILE::lock_named_file(koz::FileLock::Mode mode)
     for (int tries = 0;; ++tries) {
         if (!m_os_lock->lock(mode, koz::lock_wait_limit_milliseconds()))
             return false;
-        if (tries == 8 || m_os_lock->depth() > 1 || m_host_path.empty() || m_os_lock->names(m_host_path.c_str()))
+        if (tries == 8 || m_os_lock->depth() > 1 || m_host_path.empty())
+            return true;
+        // The look at the name also gives the signature that the map check
+        // of this operation compares.
+        m_seen_at_lock = koz::file_signature(m_host_path.c_str());
+        m_seen_valid = true;
+        if (m_os_lock->is_of(m_seen_at_lock))
             return true;
         std::shared_ptr<koz::FileLock> current = koz::FileLock::for_file(m_host_path.c_str());
         if (!current)
@@ -280,6 +286,7 @@ void TRESOURCEFILE::end_operation()
         m_map_time = static_cast<std::int32_t>(m_signature.modify_ns / 1000000000);
     }
     m_signature_due = false;
+    m_seen_valid = false;
     m_known_length = -1;
     end_io();
     release_os_lock();
@@ -385,6 +392,7 @@ bool TRESOURCEFILE::write_at(std::uint64_t offset, const void *buffer, std::uint
             put(boundary - at);
         koz::kill_this_process();
     }
+    m_seen_valid = false;
     errno = 0;
     if (put(count)) {
         if (m_known_length >= 0)
@@ -479,6 +487,7 @@ bool TRESOURCEFILE::set_file_length(std::uint64_t length)
         return false;
     const koz::FileHandle handle = held_handle();
     m_known_length = -1;
+    m_seen_valid = false;
     if (m_stored_on_disk && length < m_stored_at + m_stored.size())
         m_stored_on_disk = false;
     if (handle == koz::no_file)
@@ -492,6 +501,7 @@ bool TRESOURCEFILE::set_file_length(std::uint64_t length)
 
 void TRESOURCEFILE::set_file_time(std::int32_t time)
 {
+    m_seen_valid = false;
     const koz::FileHandle handle = held_handle();
     if (handle == koz::no_file)
         m_file->SETFILEDATE(time);
@@ -776,7 +786,8 @@ void TRESOURCEFILE::CHECKRESOURCEMAP(bool keep_deferred)
     // A nested operation trusts the check of the one around it, which holds
     // the lock and whose own writes are not yet in the signature.
     if (m_operation_depth <= 1) {
-        const koz::FileSignature now_seen = koz::file_signature(m_host_path.c_str());
+        const koz::FileSignature now_seen = m_seen_valid ? m_seen_at_lock : koz::file_signature(m_host_path.c_str());
+        m_seen_valid = false;
         if (m_operation_depth > 0 && !m_on_network && now_seen.size >= 0 && m_file->secured_handle() != koz::no_file)
             m_known_length = std::min<std::int64_t>(now_seen.size, 0x7FFFFFFF);
         if (now_seen != m_signature) {

@@ -414,6 +414,11 @@ private:
     // The signature is taken once at the end of the operation under way,
     // after its last write, rather than after every step.
     bool m_signature_due { false };
+    // The signature taken when the lock was had, before anything was
+    // written: the map check of the operation uses it rather than asking
+    // again.
+    koz::FileSignature m_seen_at_lock;
+    bool m_seen_valid { false };
     // The file's length during the operation under way (which holds the
     // lock, so that no other program on this machine changes it): taken
     // from the signature check and kept up to date by our own writes; -1

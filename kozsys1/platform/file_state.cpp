@@ -14,6 +14,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
@@ -29,6 +30,7 @@ FileSignature file_signature_of_open(int handle)
     signature.modify_ns = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     signature.size = static_cast<std::int64_t>(info.st_size);
     signature.inode = static_cast<std::uint64_t>(info.st_ino);
+    signature.device = static_cast<std::uint64_t>(info.st_dev);
     return signature;
 }
 
@@ -45,6 +47,7 @@ FileSignature file_signature(const char *native_path)
         signature.modify_ns = static_cast<std::int64_t>(fresh.stx_mtime.tv_sec) * 1000000000 + fresh.stx_mtime.tv_nsec;
         signature.size = static_cast<std::int64_t>(fresh.stx_size);
         signature.inode = static_cast<std::uint64_t>(fresh.stx_ino);
+        signature.device = static_cast<std::uint64_t>(makedev(fresh.stx_dev_major, fresh.stx_dev_minor));
         return signature;
     }
     struct stat info { };
@@ -54,6 +57,7 @@ FileSignature file_signature(const char *native_path)
     signature.modify_ns = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     signature.size = static_cast<std::int64_t>(info.st_size);
     signature.inode = static_cast<std::uint64_t>(info.st_ino);
+    signature.device = static_cast<std::uint64_t>(info.st_dev);
     return signature;
 }
 

@@ -18,6 +18,7 @@ struct FileSignature {
     std::int64_t modify_ns { 0 };
     std::int64_t size { -1 }; // -1: the file could not be examined
     std::uint64_t inode { 0 };
+    std::uint64_t device { 0 };
     bool operator==(const FileSignature &) const = default;
 };
 
@@ -104,6 +105,11 @@ public:
     // True when native_path names the file this lock is of; false when
     // another file has taken that name (or none has it).
     bool names(const char *native_path) const;
+    // The same for a file whose signature was just taken.
+    bool is_of(const FileSignature &signature) const
+    {
+        return signature.size >= 0 && signature.device == m_device && signature.inode == m_inode;
+    }
 
 private:
     FileLock(int fd, std::uint64_t device, std::uint64_t inode);

@@ -293,6 +293,28 @@ private:
     int m_to_parent[2];
 };
 
+// A reader that finds the slots changed behind its back (another object
+// appended one with updating off) writes the map it rebuilds behind the new
+// end of data, not over the new slot at the old one.
+TEST_F(Reliability, AMapRebuiltFromTheSlotsGoesBehindTheirNewEnd)
+{
+    auto reader = open();
+    ASSERT_TRUE(add(*reader, "DATA", 1, "one"));
+    ASSERT_TRUE(add(*reader, "DATA", 2, "two"));
+    {
+        auto writer = open();
+        writer->DISABLEUPDATINGRESOURCEMAP();
+        ASSERT_TRUE(add(*writer, "DATA", 3, "three, appended"));
+        EXPECT_EQ(reader->GETRESOURCESIZE("DATA", 1), 3);
+        EXPECT_EQ(get(*reader, "DATA", 3), "three, appended");
+        EXPECT_EQ(get(*writer, "DATA", 3), "three, appended");
+        writer->ENABLEUPDATINGRESOURCEMAP();
+    }
+    auto fresh = open();
+    EXPECT_EQ(get(*fresh, "DATA", 3), "three, appended");
+    EXPECT_EQ(fresh->scanned_entries().size(), 3u);
+}
+
 TEST_F(Reliability, ASecondProcessSeesEveryChange)
 {
     auto file = open();
