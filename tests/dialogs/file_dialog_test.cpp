@@ -1,3 +1,4 @@
+#include "dialog_drive.h"
 #include "dialogs/file_dialog.h"
 #include "frame/shared_folder.h"
 #include "kozsys1/controls/control.h"
@@ -23,58 +24,16 @@ using koz::HeadlessDriver;
 using koz::test::ModalScript;
 using koz::test::press_key;
 
-char *text(const char *s) { return const_cast<char *>(s); }
-
-std::string disk_text(const TDISK &d)
-{
-    char out[8] = {};
-    d.GETDISK(out);
-    return out;
-}
-
-std::string path_text(TPATH &p)
-{
-    char out[512] = {};
-    p.GETPATH(out);
-    return out;
-}
+using koz::test::disk_text;
+using koz::test::path_text;
+using koz::test::text;
 
 // Drive T: with \WORK\REPORT.TXT, \WORK\NOTES.DOC and \OTHER\ANNUAL.TXT;
 // the current folder is \ of T:.
 struct FileDialog : ::testing::Test {
     HeadlessDriver driver { 800, 600 };
-    std::filesystem::path root;
-    std::filesystem::path start = std::filesystem::current_path();
-    std::vector<koz::MessageBoxRequest> asked;
-    koz::MessageBoxHandler before;
-
-    FileDialog()
-    {
-        root = std::filesystem::path(::testing::TempDir()) / ("file_dialog_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "WORK");
-        std::filesystem::create_directories(root / "OTHER");
-        for (const char *name : { "WORK/REPORT.TXT", "WORK/NOTES.DOC", "OTHER/ANNUAL.TXT" })
-            std::ofstream(root / name) << "x";
-        std::ofstream(root / "WORK" / "a-name-that-is-much-longer-than-the-buffer.txt") << "x";
-        setenv("KOZ_DRIVES", ("T=" + root.string()).c_str(), 1);
-        koz::reload_drive_table();
-        koz::set_current_drive('T');
-        TPATH top(text("\\"));
-        top.MOUNT();
-        before = koz::set_message_box_handler([this](const koz::MessageBoxRequest &r) {
-            asked.push_back(r);
-            return koz::MessageAnswer::ok;
-        });
-    }
-    ~FileDialog() override
-    {
-        koz::set_message_box_handler(before);
-        std::filesystem::current_path(start);
-        unsetenv("KOZ_DRIVES");
-        koz::reload_drive_table();
-        std::filesystem::remove_all(root);
-    }
+    koz::test::DialogDrive drive { "file_dialog",
+        { "WORK/REPORT.TXT", "WORK/NOTES.DOC", "OTHER/ANNUAL.TXT", "WORK/a-name-that-is-much-longer-than-the-buffer.txt" } };
 
     // Types a name into the chooser's name box and presses Return.
     std::function<void(TWINDOW &)> choose(const std::string &name)
@@ -160,8 +119,8 @@ TEST_F(FileDialog, AChosenNameTooLongForTheBufferIsRefusedWithAMessage)
     ModalScript script({ choose("a-name-that-is-much-longer-than-the-buffer.txt") });
     EXPECT_EQ(dialog.OPENFILE(name, &path, &disk, nullptr, nullptr, nullptr), 0);
     EXPECT_STREQ(name, "");
-    ASSERT_FALSE(asked.empty());
-    EXPECT_NE(asked.back().text.find("too long"), std::string::npos);
+    ASSERT_FALSE(drive.asked.empty());
+    EXPECT_NE(drive.asked.back().text.find("too long"), std::string::npos);
 }
 
 TEST_F(FileDialog, SavingAddsTheInitialNamesExtension)

@@ -1,3 +1,4 @@
+#include "dialog_drive.h"
 #include "dialogs/color_dialog.h"
 #include "dialogs/palette_file.h"
 #include "frame/shared_folder.h"
@@ -29,7 +30,7 @@ using koz::PaletteSource;
 using koz::test::ModalScript;
 using koz::test::press_key;
 
-char *text(const char *s) { return const_cast<char *>(s); }
+using koz::test::text;
 
 void put16(std::vector<std::uint8_t> &v, unsigned x)
 {
@@ -151,38 +152,17 @@ TEST(PaletteFile, RiffPalettesWithOtherChunksAndDamagedFilesAreToldApart)
 // Drive T: on a scratch folder, and message boxes recorded.
 struct Editor : ::testing::Test {
     HeadlessDriver driver { 800, 600 };
-    std::filesystem::path root;
-    std::filesystem::path start = std::filesystem::current_path();
-    std::vector<koz::MessageBoxRequest> asked;
-    koz::MessageBoxHandler before;
+    koz::test::DialogDrive drive { "palette_editor", {} };
     std::unique_ptr<TWINDOW> owner;
 
     Editor()
     {
-        root = std::filesystem::path(::testing::TempDir()) / ("palette_editor_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
-        setenv("KOZ_DRIVES", ("T=" + root.string()).c_str(), 1);
-        koz::reload_drive_table();
-        koz::set_current_drive('T');
-        before = koz::set_message_box_handler([this](const koz::MessageBoxRequest &r) {
-            asked.push_back(r);
-            return koz::MessageAnswer::ok;
-        });
         // The editor's file dialogs start in the folder chosen last.
         koz::shared_disk().SETDISK(text("T:"));
         koz::shared_path().SETPATH(text("\\"));
         owner = std::make_unique<TWINDOW>(nullptr, WINDOWCHILD);
         owner->SETCLIENTPOSITION(0, 0, 100, 100, 0);
         owner->CREATE();
-    }
-    ~Editor() override
-    {
-        koz::set_message_box_handler(before);
-        std::filesystem::current_path(start);
-        unsetenv("KOZ_DRIVES");
-        koz::reload_drive_table();
-        std::filesystem::remove_all(root);
     }
 
     static TPALETTEBOX *box_of(TWINDOW &w)
@@ -281,7 +261,7 @@ TEST_F(Editor, GradientCopyApplyAndOkChangeTheCallersPaletteOnlyAtOk)
 
 TEST_F(Editor, CancelLeavesThePaletteAndAFailedImportSaysWhy)
 {
-    std::ofstream(root / "broken.pal") << "not a palette at all";
+    std::ofstream(drive.root / "broken.pal") << "not a palette at all";
     TPALETTE palette;
     palette.set_colours(std::vector<std::uint32_t>(256, koz::rgb(1, 2, 3)));
     std::vector<std::uint32_t> before_colours = palette.colours();
@@ -298,8 +278,8 @@ TEST_F(Editor, CancelLeavesThePaletteAndAFailedImportSaysWhy)
     TCOLORDIALOG dialog(owner.get());
     EXPECT_EQ(dialog.GETPALETTE(&palette, text("Colours")), 0);
     EXPECT_EQ(palette.colours(), before_colours);
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].text, "The file is not a palette file.");
+    ASSERT_EQ(drive.asked.size(), 1u);
+    EXPECT_EQ(drive.asked[0].text, "The file is not a palette file.");
     std::vector<std::uint32_t> shown = before_colours;
     shown[255] = koz::rgb(255, 255, 255);
     EXPECT_EQ(after_import, shown) << "the box kept its palette (with its white entry 255)";
@@ -319,8 +299,8 @@ TEST_F(Editor, AnExportedPaletteIsReadBackByAnIndependentReader)
     });
     TCOLORDIALOG dialog(owner.get());
     dialog.GETPALETTE(&palette, nullptr);
-    ASSERT_TRUE(std::filesystem::exists(root / "out.pal"));
-    for (const auto &entry : std::filesystem::directory_iterator(root))
+    ASSERT_TRUE(std::filesystem::exists(drive.root / "out.pal"));
+    for (const auto &entry : std::filesystem::directory_iterator(drive.root))
         EXPECT_EQ(entry.path().filename(), "out.pal") << "nothing is left beside it";
     if (std::system("python3 -c 'pass' >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "python3 is not installed";
@@ -336,7 +316,7 @@ TEST_F(Editor, AnExportedPaletteIsReadBackByAnIndependentReader)
                         "assert e[4*199:4*199+3]==bytes([199,56,99]), e[4*199:4*199+3]\n"
                         "assert e[4*200:4*200+3]==bytes([0,0,0]) and e[4*255:4*255+3]==bytes([255,255,255])\n"
                         "\" "
-        + (root / "out.pal").string();
+        + (drive.root / "out.pal").string();
     EXPECT_EQ(std::system(check.c_str()), 0) << "the padded 256-entry palette as an independent reader sees it";
 }
 

@@ -1,5 +1,6 @@
 // The file dialog on the real display path: under a private X server, on
 // the SDL2 backend, a person's clicks and keys played by xdotool.
+#include "dialog_drive.h"
 #include "dialogs/file_dialog.h"
 #include "frame/shared_folder.h"
 #include "kozsys1/controls/control.h"
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -25,21 +27,9 @@ namespace {
 
 namespace file_chooser = koz::file_chooser;
 
-char *text(const char *s) { return const_cast<char *>(s); }
-
-std::string disk_text(const TDISK &d)
-{
-    char out[8] = {};
-    d.GETDISK(out);
-    return out;
-}
-
-std::string path_text(TPATH &p)
-{
-    char out[512] = {};
-    p.GETPATH(out);
-    return out;
-}
+using koz::test::disk_text;
+using koz::test::path_text;
+using koz::test::text;
 
 TCONTROL *control(TWINDOW &dialog, unsigned short id)
 {
@@ -71,10 +61,7 @@ struct XvfbFileDialog : koz::test::XvfbScreenTest {
         : XvfbScreenTest(640, 480)
     {
     }
-    std::filesystem::path root;
-    std::filesystem::path start = std::filesystem::current_path();
-    koz::MessageBoxHandler before;
-    std::vector<std::string> asked;
+    std::optional<koz::test::DialogDrive> drive;
 
     void SetUp() override
     {
@@ -83,32 +70,13 @@ struct XvfbFileDialog : koz::test::XvfbScreenTest {
             return;
         if (!find_window())
             GTEST_SKIP() << "xdotool (or timeout) is not installed, or the SDL window was not found";
-        root = std::filesystem::path(::testing::TempDir()) / ("xvfb_file_dialog_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "WORK");
-        std::filesystem::create_directories(root / "OTHER");
-        for (const char *name : { "WORK/ALPHA.TXT", "WORK/BETA.TXT", "WORK/GAMMA.TXT", "WORK/NOTES.DOC", "OTHER/ANNUAL.TXT" })
-            std::ofstream(root / name) << "x";
-        setenv("KOZ_DRIVES", ("T=" + root.string()).c_str(), 1);
-        koz::reload_drive_table();
-        koz::set_current_drive('T');
-        TPATH top(text("\\"));
-        top.MOUNT();
-        // A message box would wait for a person who is not there.
-        before = koz::set_message_box_handler([this](const koz::MessageBoxRequest &r) {
-            asked.push_back(r.text);
-            return koz::MessageAnswer::ok;
-        });
+        drive.emplace("xvfb_file_dialog",
+            std::initializer_list<const char *> {
+                "WORK/ALPHA.TXT", "WORK/BETA.TXT", "WORK/GAMMA.TXT", "WORK/NOTES.DOC", "OTHER/ANNUAL.TXT" });
     }
     void TearDown() override
     {
-        if (!root.empty()) {
-            koz::set_message_box_handler(before);
-            std::filesystem::current_path(start);
-            unsetenv("KOZ_DRIVES");
-            koz::reload_drive_table();
-            std::filesystem::remove_all(root);
-        }
+        drive.reset();
         XvfbScreenTest::TearDown();
     }
 
@@ -207,7 +175,7 @@ TEST_F(XvfbFileDialog, AFileClickedInTheListAndOkComeBackAsNameFolderAndDrive)
     EXPECT_EQ(koz::current_drive(), 'T');
     TPATH now;
     EXPECT_EQ(path_text(now), "\\") << "the current folder is as it was";
-    EXPECT_TRUE(asked.empty()) << asked.front();
+    EXPECT_TRUE(drive->asked.empty()) << drive->asked.front().text;
 }
 
 TEST_F(XvfbFileDialog, CancelAfterOpeningAnotherFolderAndPickingAFileChangesNothing)
@@ -247,7 +215,7 @@ TEST_F(XvfbFileDialog, CancelAfterOpeningAnotherFolderAndPickingAFileChangesNoth
     EXPECT_EQ(koz::current_drive(), 'T');
     TPATH now;
     EXPECT_EQ(path_text(now), "\\");
-    EXPECT_TRUE(asked.empty()) << asked.front();
+    EXPECT_TRUE(drive->asked.empty()) << drive->asked.front().text;
 }
 
 } // namespace
