@@ -5,6 +5,7 @@
 // every resource added before is whole, and a preference write on the full
 // disk fails and keeps the old file.
 #include "tests/resource/resource_fixture.h"
+#include "tests/system/child_report.h"
 
 #include "system/profile.h"
 
@@ -137,31 +138,20 @@ protected:
 
 TEST_F(FullDisk, AFullSmallFileSystemRefusesTheChangeWithItsCauseAndKeepsTheOldData)
 {
-    int report[2];
-    ASSERT_EQ(pipe(report), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(report[0]);
-        const std::string why_not = mount_small_tmpfs(m_root.string(), "4m");
-        const std::string text = why_not.empty() ? fill_and_check() : why_not;
-        if (write(report[1], text.data(), text.size()) < 0)
-            _exit(3);
-        _exit(why_not.empty() ? 0 : skipped);
-    }
-    close(report[1]);
-    std::string text;
-    char buffer[512];
-    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    close(report[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by a signal";
-    if (WEXITSTATUS(status) == skipped)
-        GTEST_SKIP() << "no small file system can be mounted here: " << text;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(text, "");
+    koz::test::ChildReport child;
+    ASSERT_NO_FATAL_FAILURE(koz::test::run_child(
+        [this](int report) {
+            const std::string why_not = mount_small_tmpfs(m_root.string(), "4m");
+            if (!koz::test::send(report, why_not.empty() ? fill_and_check() : why_not))
+                return 3;
+            return why_not.empty() ? 0 : skipped;
+        },
+        child));
+    ASSERT_TRUE(WIFEXITED(child.status)) << "the child ended by a signal";
+    if (WEXITSTATUS(child.status) == skipped)
+        GTEST_SKIP() << "no small file system can be mounted here: " << child.text;
+    EXPECT_EQ(WEXITSTATUS(child.status), 0);
+    EXPECT_EQ(child.text, "");
 }
 
 } // namespace

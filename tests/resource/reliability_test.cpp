@@ -1,6 +1,7 @@
 // Reliability: a container survives a program killed at any write, and
 // eight programs sharing one container on a network drive lose no update.
 #include "tests/resource/resource_fixture.h"
+#include "tests/system/child_report.h"
 
 #include <gtest/gtest.h>
 
@@ -110,30 +111,22 @@ TEST_F(Reliability, AKilledWriterLeavesEveryFinishedChangeAndTheOneInFlightWhole
         bool finished = false;
         while (!finished && trials < 800) {
             std::filesystem::remove(host("CRASH.RES"));
-            int report[2];
-            ASSERT_EQ(pipe(report), 0);
-            const pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                close(report[0]);
-                auto file = open("CRASH.RES");
-                koz::kill_at_container_write(kill_point);
-                for (int step = 0; step < steps; ++step) {
-                    run_mix(*file, step);
-                    const char done = 1;
-                    if (write(report[1], &done, 1) != 1)
-                        _exit(3);
-                }
-                _exit(0);
-            }
-            close(report[1]);
-            int completed = 0;
-            char byte;
-            while (read(report[0], &byte, 1) == 1)
-                ++completed;
-            close(report[0]);
-            int status = 0;
-            waitpid(child, &status, 0);
+            // The child reports a byte a finished step.
+            koz::test::ChildReport child;
+            ASSERT_NO_FATAL_FAILURE(koz::test::run_child(
+                [&](int report) {
+                    auto file = open("CRASH.RES");
+                    koz::kill_at_container_write(kill_point);
+                    for (int step = 0; step < steps; ++step) {
+                        run_mix(*file, step);
+                        if (!koz::test::send(report, "."))
+                            return 3;
+                    }
+                    return 0;
+                },
+                child));
+            const int completed = static_cast<int>(child.text.size());
+            const int status = child.status;
             finished = WIFEXITED(status);
             if (finished) {
                 ASSERT_EQ(WEXITSTATUS(status), 0);

@@ -2,6 +2,7 @@
 // is not a whole container, changes are refused with a state the caller can
 // test, what is left can be read, and only the explicit repair rewrites.
 #include "tests/resource/resource_fixture.h"
+#include "tests/system/child_report.h"
 
 #include <gtest/gtest.h>
 
@@ -130,32 +131,22 @@ TEST_F(Damage, AChangeThatDoesNotFitFailsWithItsCauseAndGivesTheSpaceBack)
         ASSERT_TRUE(file->REMOVERESOURCEBLOCK("DATA", 1));
     }
     const std::string before = read_host("FULL.RES");
-    int report[2];
-    ASSERT_EQ(pipe(report), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(report[0]);
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit { static_cast<rlim_t>(before.size() + 2000), static_cast<rlim_t>(before.size() + 2000) };
-        setrlimit(RLIMIT_FSIZE, &limit);
-        auto file = open("FULL.RES");
-        const bool added = add(*file, "DATA", 3, std::string(20000, 'c'));
-        const bool replaced = add(*file, "DATA", 2, std::string(20000, 'd'));
-        const std::string why = file->last_failure();
-        if (write(report[1], why.data(), why.size()) < 0)
-            _exit(3);
-        _exit(added || replaced ? 1 : 0);
-    }
-    close(report[1]);
-    std::string why;
-    char buffer[256];
-    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;)
-        why.append(buffer, static_cast<std::size_t>(n));
-    close(report[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "both changes fail";
+    koz::test::ChildReport child;
+    ASSERT_NO_FATAL_FAILURE(koz::test::run_child(
+        [&](int report) {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit { static_cast<rlim_t>(before.size() + 2000), static_cast<rlim_t>(before.size() + 2000) };
+            setrlimit(RLIMIT_FSIZE, &limit);
+            auto file = open("FULL.RES");
+            const bool added = add(*file, "DATA", 3, std::string(20000, 'c'));
+            const bool replaced = add(*file, "DATA", 2, std::string(20000, 'd'));
+            if (!koz::test::send(report, file->last_failure()))
+                return 3;
+            return added || replaced ? 1 : 0;
+        },
+        child));
+    const std::string &why = child.text;
+    EXPECT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0) << "both changes fail";
     EXPECT_NE(why.find("largest file allowed"), std::string::npos) << why;
     EXPECT_EQ(why.find("letters"), std::string::npos) << why;
     const std::string after = read_host("FULL.RES");
