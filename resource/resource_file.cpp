@@ -6,6 +6,7 @@
 #include "resource/resource_check.h"
 
 #include "kozsys1/core/byte_order.h"
+#include "kozsys1/platform/drives.h"
 #include "system/time.h"
 
 #include <algorithm>
@@ -62,6 +63,9 @@ void TRESOURCEFILE::open_container(const char *name, TPATH *path, TDISK *disk, T
     }
     if (name == nullptr)
         return;
+    // The drive's kind is asked twice below and the network question once:
+    // one read of the mount table serves them all.
+    const koz::MountTableScope mount_lookups;
 
     const char *file_part = std::strrchr(name, '\\');
     file_part = file_part != nullptr ? file_part + 1 : name;

@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
@@ -332,12 +334,6 @@ bool read_flag(const std::string &path)
     return (in >> value) && value != 0;
 }
 
-bool block_device_is_removable(unsigned major, unsigned minor)
-{
-    std::string block = "/sys/dev/block/" + std::to_string(major) + ":" + std::to_string(minor);
-    return read_flag(block + "/removable") || read_flag(block + "/../removable");
-}
-
 // The whole of a small file of the system (such as /proc/self/mountinfo,
 // whose size is not known beforehand), read without the C++ streams, whose
 // set-up alone costs more than the read.
@@ -360,11 +356,61 @@ std::string read_system_file(const char *path)
     return text;
 }
 
+// What the questions of one MountTableScope share (see drives.h).
+struct SharedLookups {
+    std::optional<std::string> mount_table;
+    std::map<std::string, std::optional<std::string>> real_paths;
+    std::map<std::pair<unsigned, unsigned>, bool> removable;
+};
+
+thread_local std::optional<SharedLookups> shared_lookups;
+thread_local int scope_depth = 0;
+
+std::string mount_table()
+{
+    if (!shared_lookups.has_value())
+        return read_system_file("/proc/self/mountinfo");
+    if (!shared_lookups->mount_table.has_value())
+        shared_lookups->mount_table = read_system_file("/proc/self/mountinfo");
+    return *shared_lookups->mount_table;
+}
+
+// The real path of a host path, or nothing when it cannot be resolved.
+std::optional<std::string> real_path(const std::string &path)
+{
+    const auto resolve_now = [&path]() -> std::optional<std::string> {
+        std::array<char, 4096> buffer {};
+        if (realpath(path.c_str(), buffer.data()) == nullptr)
+            return std::nullopt;
+        return std::string(buffer.data());
+    };
+    if (!shared_lookups.has_value())
+        return resolve_now();
+    auto found = shared_lookups->real_paths.find(path);
+    if (found == shared_lookups->real_paths.end())
+        found = shared_lookups->real_paths.emplace(path, resolve_now()).first;
+    return found->second;
+}
+
+bool block_device_is_removable(unsigned major, unsigned minor)
+{
+    const auto read_now = [major, minor] {
+        std::string block = "/sys/dev/block/" + std::to_string(major) + ":" + std::to_string(minor);
+        return read_flag(block + "/removable") || read_flag(block + "/../removable");
+    };
+    if (!shared_lookups.has_value())
+        return read_now();
+    const std::pair<unsigned, unsigned> key { major, minor };
+    auto found = shared_lookups->removable.find(key);
+    if (found == shared_lookups->removable.end())
+        found = shared_lookups->removable.emplace(key, read_now()).first;
+    return found->second;
+}
+
 DriveKind kind_from_mount_table(const std::string &root, char letter)
 {
-    std::array<char, 4096> buffer {};
-    std::string real = realpath(root.c_str(), buffer.data()) != nullptr ? buffer.data() : root;
-    return classify_mount(read_system_file("/proc/self/mountinfo"), real, letter, block_device_is_removable);
+    const std::string real = real_path(root).value_or(root);
+    return classify_mount(mount_table(), real, letter, block_device_is_removable);
 }
 
 // The next field of a line, fields being separated by white space; empty at
@@ -440,22 +486,31 @@ DriveKind classify_mount(std::string_view mountinfo, const std::string &path, ch
 bool on_network_file_system(const std::string &host_path)
 {
     std::string path = host_path;
-    std::array<char, 4096> buffer {};
     for (;;) {
-        if (realpath(path.c_str(), buffer.data()) != nullptr) {
-            path = buffer.data();
+        if (std::optional<std::string> real = real_path(path)) {
+            path = std::move(*real);
             break;
         }
         const std::size_t slash = path.rfind('/');
         if (slash == std::string::npos || slash == 0) {
-            path = "/";
+            path.assign(1, '/');
             break;
         }
         path.resize(slash);
     }
-    std::ifstream mounts("/proc/self/mountinfo");
-    const std::string table((std::istreambuf_iterator<char>(mounts)), std::istreambuf_iterator<char>());
-    return classify_mount(table, path, 'C', nullptr) == DriveKind::network;
+    return classify_mount(mount_table(), path, 'C', nullptr) == DriveKind::network;
+}
+
+MountTableScope::MountTableScope()
+{
+    if (scope_depth++ == 0)
+        shared_lookups.emplace();
+}
+
+MountTableScope::~MountTableScope()
+{
+    if (--scope_depth == 0)
+        shared_lookups.reset();
 }
 
 void reload_drive_table()

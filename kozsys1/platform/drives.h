@@ -87,6 +87,21 @@ DriveKind classify_mount(std::string_view mountinfo, const std::string &path, ch
 // a drive whose root is "/" holds network mounts as well.
 bool on_network_file_system(const std::string &host_path);
 
+// While an object of this class lives, the questions above asked on this
+// thread share what they read of the system: the mount table is read once,
+// each path is resolved to its real path once and each block device's
+// removable flag is read once. Open one around a single operation that asks
+// several of them (opening a container asks for the drive's kind twice and
+// whether the file lies on a network file system); nothing is kept after
+// the outermost one ends, so a mount made between operations is always seen.
+class MountTableScope {
+public:
+    MountTableScope();
+    ~MountTableScope();
+    MountTableScope(const MountTableScope &) = delete;
+    MountTableScope &operator=(const MountTableScope &) = delete;
+};
+
 // The bytes free to an unprivileged user on the drive (0 for no drive).
 std::uint64_t drive_free_bytes(char letter);
 

@@ -1,6 +1,7 @@
 #include "temp_drive.h"
 
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -23,6 +24,35 @@ TEST_F(Drives, TableFromTheEnvironment)
 
     map_drives("C=");
     EXPECT_FALSE(koz::drive_exists('C')) << "an empty directory removes a drive";
+}
+
+// Questions asked inside (nested) scopes that share one read of the mount
+// table get the answers they get alone, before, between and after.
+TEST_F(Drives, SharedMountLookupsGiveTheSameAnswers)
+{
+    std::filesystem::create_directories(host("Real"));
+    std::filesystem::create_directory_symlink(host("Real"), host("Link"));
+    map_drives("L=" + host("Link").string() + ",N=" + m_root.string() + ":network");
+    const auto answers = [this] {
+        return std::vector<int> { static_cast<int>(koz::drive_kind('C')), static_cast<int>(koz::drive_kind('L')),
+            static_cast<int>(koz::drive_kind('N')), static_cast<int>(koz::drive_kind('E')),
+            static_cast<int>(koz::on_network_file_system(host("Real/missing/file").string())),
+            static_cast<int>(koz::on_network_file_system("/proc/self/mountinfo")) };
+    };
+    const std::vector<int> alone = answers();
+    EXPECT_EQ(alone[1], static_cast<int>(koz::DriveKind::fixed)) << "a linked root is classified where it leads";
+    EXPECT_EQ(alone[2], static_cast<int>(koz::DriveKind::network));
+    EXPECT_EQ(alone[3], static_cast<int>(koz::DriveKind::none));
+    {
+        const koz::MountTableScope outer;
+        EXPECT_EQ(answers(), alone);
+        {
+            const koz::MountTableScope inner;
+            EXPECT_EQ(answers(), alone);
+        }
+        EXPECT_EQ(answers(), alone) << "the inner scope's end leaves the outer one's lookups";
+    }
+    EXPECT_EQ(answers(), alone);
 }
 
 TEST_F(Drives, StartsOnTheDriveThatHoldsTheWorkingDirectory)
