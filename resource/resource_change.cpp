@@ -485,6 +485,14 @@ TBOOLEAN TRESOURCEFILE::RESOURCECOMPRESSION(const char *type, long id, TCOMPRESS
 // slots are written inside that area from the last to the first, the free
 // slot behind them is written, and the first new record, written last, makes
 // them visible. Then the copies are cut off.
+// A slot that compaction moves or shrinks.
+struct TRESOURCEFILE::SlotMove {
+    koz::ResourceRecord record; // as it will be
+    std::uint32_t from;
+    std::uint32_t to;
+    std::uint64_t copy_at { 0 };
+};
+
 TBOOLEAN TRESOURCEFILE::COMPACTRESOURCEFILE(long threshold)
 {
     Access access(*this, Need::writable);
@@ -492,19 +500,33 @@ TBOOLEAN TRESOURCEFILE::COMPACTRESOURCEFILE(long threshold)
         return 0;
     mark_changing();
     const std::uint64_t length_before = file_length();
+    std::vector<koz::MapEntry> result;
+    std::vector<SlotMove> moves;
+    bool changed = false;
+    const std::uint64_t final_end = plan_compaction(threshold, result, moves, changed);
+    bool ok = moves.empty() || move_slots(moves, final_end);
+    if (ok) {
+        m_map = std::move(result);
+        m_header.number_of_slots = static_cast<std::int32_t>(m_map.size());
+        m_stored_valid = false;
+        m_merge_all = true;
+        drop_quick_map();
+        ok = set_file_length(final_end);
+    }
+    UPDATEHEADERANDRESOURCEMAP(changed ? 1 : 0);
+    if (!ok)
+        give_back_space(length_before);
+    return ok ? 1 : 0;
+}
 
-    struct Move {
-        koz::ResourceRecord record; // as it will be
-        std::uint32_t from;
-        std::uint32_t to;
-        std::uint64_t copy_at { 0 };
-    };
+std::uint64_t TRESOURCEFILE::plan_compaction(
+    long threshold, std::vector<koz::MapEntry> &result, std::vector<SlotMove> &moves, bool &changed) const
+{
+    // The slots close up in their order, free ones dropped; a slot with more
+    // spare room than the room to grow and the threshold keeps only that.
     const auto room = static_cast<std::uint64_t>(m_room_to_grow);
     const std::int64_t limit = threshold;
-    std::vector<koz::MapEntry> result;
-    std::vector<Move> moves;
     std::uint64_t destination = koz::resource_first_slot;
-    bool changed = false;
     for (const koz::MapEntry &e : m_map) {
         if (e.record.is_free()) {
             changed = true;
@@ -520,60 +542,63 @@ TBOOLEAN TRESOURCEFILE::COMPACTRESOURCEFILE(long threshold)
         result.push_back({ record, static_cast<std::uint32_t>(destination), e.text });
         destination += record.slot_length();
     }
-    const std::uint64_t final_end = destination;
+    return destination;
+}
+
+bool TRESOURCEFILE::move_slots(std::vector<SlotMove> &moves, std::uint64_t final_end)
+{
+    const std::uint64_t end = end_of_data();
+    const std::uint64_t start = moves.front().to;
+    std::uint64_t copies = end;
     bool ok = true;
-    if (!moves.empty()) {
-        const std::uint64_t end = end_of_data();
-        const std::uint64_t start = moves.front().to;
-        std::uint64_t copies = end;
-        if (end - final_end < 32) {
-            // Too little is freed for a free record behind the new slots:
-            // the copies begin one empty free slot further on.
-            ok = write_record_at(end, free_record(0));
-            copies = end + 32;
-        }
-        std::uint64_t at = copies;
-        // Every moved slot is copied twice: behind the end, then into place.
-        std::uint64_t total = 0;
-        std::uint64_t moved = 0;
-        for (const Move &m : moves)
-            total += 2 * m.record.slot_length();
-        auto report = [&](const Move &m) {
-            moved += m.record.slot_length();
-            if (m_progress)
-                m_progress(moved, total);
-        };
-        for (Move &m : moves) {
-            if (!ok)
-                break;
-            report(m);
-            m.copy_at = at;
-            ok = write_record_at(at, placeholder_record())
-                && copy_within(m.from + koz::resource_record_size, at + koz::resource_record_size, m.record.slot_length() - 32)
-                && commit_record_at(at, m.record);
-            at += m.record.slot_length();
-        }
-        ok = ok && write_record_at(start, free_record(static_cast<std::uint32_t>(copies - start - 32)));
-        for (std::size_t i = moves.size(); ok && i-- > 0;) {
-            const Move &m = moves[i];
-            report(m);
-            ok = copy_within(m.copy_at + koz::resource_record_size, m.to + koz::resource_record_size, m.record.slot_length() - 32)
-                && (i == 0 || write_record_at(m.to, m.record));
-        }
-        if (ok && copies > final_end)
-            ok = write_record_at(final_end, free_record(static_cast<std::uint32_t>(copies - final_end - 32)));
-        ok = ok && commit_record_at(moves.front().to, moves.front().record);
+    if (end - final_end < 32) {
+        // Too little is freed for a free record behind the new slots: the
+        // copies begin one empty free slot further on.
+        ok = write_record_at(end, free_record(0));
+        copies = end + 32;
     }
-    if (ok) {
-        m_map = std::move(result);
-        m_header.number_of_slots = static_cast<std::int32_t>(m_map.size());
-        m_stored_valid = false;
-        m_merge_all = true;
-        drop_quick_map();
-        ok = set_file_length(final_end);
+    // Every moved slot is copied twice: behind the end, then into place.
+    std::uint64_t total = 0;
+    std::uint64_t moved = 0;
+    for (const SlotMove &m : moves)
+        total += 2 * m.record.slot_length();
+    auto report = [&](const SlotMove &m) {
+        moved += m.record.slot_length();
+        if (m_progress)
+            m_progress(moved, total);
+    };
+    ok = ok && copy_behind_end(moves, copies, report);
+    ok = ok && write_record_at(start, free_record(static_cast<std::uint32_t>(copies - start - 32)));
+    ok = ok && copy_into_place(moves, report);
+    if (ok && copies > final_end)
+        ok = write_record_at(final_end, free_record(static_cast<std::uint32_t>(copies - final_end - 32)));
+    return ok && commit_record_at(moves.front().to, moves.front().record);
+}
+
+bool TRESOURCEFILE::copy_behind_end(std::vector<SlotMove> &moves, std::uint64_t at, const std::function<void(const SlotMove &)> &report)
+{
+    for (SlotMove &m : moves) {
+        report(m);
+        m.copy_at = at;
+        if (!write_record_at(at, placeholder_record())
+            || !copy_within(m.from + koz::resource_record_size, at + koz::resource_record_size, m.record.slot_length() - 32)
+            || !commit_record_at(at, m.record))
+            return false;
+        at += m.record.slot_length();
     }
-    UPDATEHEADERANDRESOURCEMAP(changed ? 1 : 0);
-    if (!ok)
-        give_back_space(length_before);
-    return ok ? 1 : 0;
+    return true;
+}
+
+bool TRESOURCEFILE::copy_into_place(const std::vector<SlotMove> &moves, const std::function<void(const SlotMove &)> &report)
+{
+    // The free slot written at the start hides the places until the first
+    // slot's record is committed, last of all: that one is not written here.
+    for (std::size_t i = moves.size(); i-- > 0;) {
+        const SlotMove &m = moves[i];
+        report(m);
+        if (!copy_within(m.copy_at + koz::resource_record_size, m.to + koz::resource_record_size, m.record.slot_length() - 32)
+            || !(i == 0 || write_record_at(m.to, m.record)))
+            return false;
+    }
+    return true;
 }

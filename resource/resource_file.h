@@ -346,6 +346,13 @@ private:
     bool lock_wait(const char *lock_name, TPATH *path, TDISK *disk);
     bool break_stale_lock(const std::string &native_path);
     void give_back_space(std::uint64_t length_before);
+    // Compaction: where each slot goes (the new end of data), then the
+    // copies that put it there.
+    struct SlotMove;
+    std::uint64_t plan_compaction(long threshold, std::vector<koz::MapEntry> &result, std::vector<SlotMove> &moves, bool &changed) const;
+    bool move_slots(std::vector<SlotMove> &moves, std::uint64_t final_end);
+    bool copy_behind_end(std::vector<SlotMove> &moves, std::uint64_t at, const std::function<void(const SlotMove &)> &report);
+    bool copy_into_place(const std::vector<SlotMove> &moves, const std::function<void(const SlotMove &)> &report);
     static std::int32_t now();
 
     std::unique_ptr<TFILE> m_file;
