@@ -571,6 +571,25 @@ void TRESOURCEFILE::read_map(bool force_scan)
 {
     // What the quick map knows (the end of data among it) is of the map
     // being replaced.
+    forget_map();
+    const std::uint64_t length = file_length();
+    const bool map_stated = read_header_and_check(length);
+    const auto map_offset = static_cast<std::uint32_t>(m_header.map_offset);
+    if (!force_scan && map_stated && m_damage.empty())
+        if (!defer_stored_map(map_offset, length))
+            read_stored_map(map_offset, length);
+    if (m_state == koz::ContainerState::open && !m_damage.empty())
+        m_state = koz::ContainerState::damaged;
+    else if (m_state == koz::ContainerState::damaged && m_damage.empty())
+        m_state = koz::ContainerState::open;
+    if (m_map.empty() && !m_map_deferred)
+        rebuild_map_by_scan();
+    drop_quick_map();
+    remember_signature();
+}
+
+void TRESOURCEFILE::forget_map()
+{
     drop_quick_map();
     m_map.clear();
     m_map_deferred = false;
@@ -584,8 +603,11 @@ void TRESOURCEFILE::read_map(bool force_scan)
     m_merge_all = true;
     m_unwritten_frees.clear();
     m_damage.clear();
+}
+
+bool TRESOURCEFILE::read_header_and_check(std::uint64_t length)
+{
     std::uint8_t bytes[koz::resource_header_size] {};
-    const std::uint64_t length = file_length();
     if (length < koz::resource_header_size || !read_at(0, bytes, sizeof bytes))
         m_damage = "it is shorter than its " + std::to_string(koz::resource_header_size) + "-byte header";
     else
@@ -601,80 +623,82 @@ void TRESOURCEFILE::read_map(bool force_scan)
     if (map_stated && m_damage.empty() && m_header.container_length > 0
         && static_cast<std::uint64_t>(static_cast<std::uint32_t>(m_header.container_length)) > length)
         m_damage = "it is " + std::to_string(length) + " bytes long, " + std::to_string(m_header.container_length) + " at its last update";
+    return map_stated;
+}
+
+bool TRESOURCEFILE::defer_stored_map(std::uint32_t map_offset, std::uint64_t length)
+{
     const koz::FileHandle handle = held_handle();
-    if (!force_scan && map_stated && m_damage.empty() && m_defer_map && !m_on_network && handle != koz::no_file
-        && m_header.number_of_slots > 0) {
-        std::uint8_t count[4];
-        if (read_at(map_offset, count, 4) && koz::le32(count) <= length - map_offset - 4) {
-            m_deferred_map = koz::MappedRange(handle, m_base + static_cast<std::int64_t>(map_offset), 4 + std::size_t { koz::le32(count) });
-            if (!m_deferred_map.empty()) {
-                m_stored_at = map_offset;
-                m_map_deferred = true;
-            }
-        }
+    if (!m_defer_map || m_on_network || handle == koz::no_file || m_header.number_of_slots <= 0)
+        return false;
+    std::uint8_t count[4];
+    if (!read_at(map_offset, count, 4) || koz::le32(count) > length - map_offset - 4)
+        return false;
+    m_deferred_map = koz::MappedRange(handle, m_base + static_cast<std::int64_t>(map_offset), 4 + std::size_t { koz::le32(count) });
+    if (m_deferred_map.empty())
+        return false;
+    m_stored_at = map_offset;
+    m_map_deferred = true;
+    return true;
+}
+
+void TRESOURCEFILE::read_stored_map(std::uint32_t map_offset, std::uint64_t length)
+{
+    std::uint8_t count[4];
+    if (!read_at(map_offset, count, 4))
+        return;
+    const std::uint32_t image_length = koz::le32(count);
+    if (image_length > length - map_offset - 4) {
+        m_damage = "its stored map runs past its end";
+        return;
     }
-    if (!force_scan && map_stated && m_damage.empty() && !m_map_deferred) {
-        std::uint8_t count[4];
-        if (read_at(map_offset, count, 4)) {
-            const std::uint32_t image_length = koz::le32(count);
-            if (image_length > length - map_offset - 4) {
-                m_damage = "its stored map runs past its end";
-            } else {
-                std::vector<std::uint8_t> stored(4 + static_cast<std::size_t>(image_length));
-                std::memcpy(stored.data(), count, 4);
-                if (read_at(map_offset + 4, stored.data() + 4, image_length)
-                    && koz::parse_stored_map(
-                        stored.data() + 4, image_length, static_cast<std::uint32_t>(m_header.number_of_slots), map_offset, m_map)) {
-                    // Kept for updating in place when it is just what this
-                    // program would write for the map.
-                    const std::vector<std::uint8_t> image = koz::encode_map(m_map);
-                    if (image.size() == image_length && std::equal(image.begin(), image.end(), stored.begin() + 4)) {
-                        m_stored = std::move(stored);
-                        m_stored_at = map_offset;
-                        m_stored_valid = true;
-                        m_stored_on_disk = true;
-                    }
-                }
-            }
-        }
+    std::vector<std::uint8_t> stored(4 + static_cast<std::size_t>(image_length));
+    std::memcpy(stored.data(), count, 4);
+    if (!read_at(map_offset + 4, stored.data() + 4, image_length)
+        || !koz::parse_stored_map(stored.data() + 4, image_length, static_cast<std::uint32_t>(m_header.number_of_slots), map_offset, m_map))
+        return;
+    // Kept for updating in place when it is just what this program would
+    // write for the map.
+    const std::vector<std::uint8_t> image = koz::encode_map(m_map);
+    if (image.size() == image_length && std::equal(image.begin(), image.end(), stored.begin() + 4)) {
+        m_stored = std::move(stored);
+        m_stored_at = map_offset;
+        m_stored_valid = true;
+        m_stored_on_disk = true;
     }
-    if (m_state == koz::ContainerState::open && !m_damage.empty())
-        m_state = koz::ContainerState::damaged;
-    else if (m_state == koz::ContainerState::damaged && m_damage.empty())
-        m_state = koz::ContainerState::open;
-    if (m_map.empty() && !m_map_deferred) {
-        const auto expected = static_cast<std::uint32_t>(std::max<std::int32_t>(std::int32_t { m_header.number_of_slots }, 0));
-        m_map = scan_slots(expected);
-        m_header.number_of_slots = static_cast<std::int32_t>(m_map.size());
-        // A change cut short can leave two used slots for one resource (its
-        // new copy complete, the old one not yet freed): the newer whole
-        // copy is kept and the other freed, so that each resource has one
-        // version and a later removal takes it away for good.
-        const std::vector<bool> superseded = koz::superseded_duplicates(m_map);
-        const bool may_write = writable() && (!m_on_network || m_lock_count > 0);
-        for (std::size_t i = 0; i < m_map.size(); ++i) {
-            if (!superseded[i])
-                continue;
-            m_map[i].record.used = koz::resource_free;
-            if (may_write)
-                write_record(i);
-            else
-                m_unwritten_frees.push_back(m_map[i].offset);
-        }
-        std::vector<std::uint64_t> types;
-        for (const koz::MapEntry &e : m_map)
-            if (!e.record.is_free() && std::find(types.begin(), types.end(), e.record.type.folded()) == types.end())
-                types.push_back(e.record.type.folded());
-        m_header.number_of_types = static_cast<std::int32_t>(types.size());
-        // A reader writes the rebuilt map back to spare the next reader the
-        // scan; on a shared drive only while it holds the lock, since a
-        // writer on another machine may be half-way through a change that
-        // the header and map of this scan do not know.
+}
+
+void TRESOURCEFILE::rebuild_map_by_scan()
+{
+    const auto expected = static_cast<std::uint32_t>(std::max<std::int32_t>(std::int32_t { m_header.number_of_slots }, 0));
+    m_map = scan_slots(expected);
+    m_header.number_of_slots = static_cast<std::int32_t>(m_map.size());
+    // A change cut short can leave two used slots for one resource (its new
+    // copy complete, the old one not yet freed): the newer whole copy is
+    // kept and the other freed, so that each resource has one version and a
+    // later removal takes it away for good.
+    const std::vector<bool> superseded = koz::superseded_duplicates(m_map);
+    const bool may_write = writable() && (!m_on_network || m_lock_count > 0);
+    for (std::size_t i = 0; i < m_map.size(); ++i) {
+        if (!superseded[i])
+            continue;
+        m_map[i].record.used = koz::resource_free;
         if (may_write)
-            UPDATEHEADERANDRESOURCEMAP(0);
+            write_record(i);
+        else
+            m_unwritten_frees.push_back(m_map[i].offset);
     }
-    drop_quick_map();
-    remember_signature();
+    std::vector<std::uint64_t> types;
+    for (const koz::MapEntry &e : m_map)
+        if (!e.record.is_free() && std::find(types.begin(), types.end(), e.record.type.folded()) == types.end())
+            types.push_back(e.record.type.folded());
+    m_header.number_of_types = static_cast<std::int32_t>(types.size());
+    // A reader writes the rebuilt map back to spare the next reader the
+    // scan; on a shared drive only while it holds the lock, since a writer
+    // on another machine may be half-way through a change that the header
+    // and map of this scan do not know.
+    if (may_write)
+        UPDATEHEADERANDRESOURCEMAP(0);
 }
 
 void TRESOURCEFILE::drop_quick_map()
@@ -994,73 +1018,19 @@ void TRESOURCEFILE::store_map()
 {
     const std::uint64_t end = end_of_data();
     const bool in_place = m_stored_valid && m_stored_on_disk && m_stored_at == end;
-    std::vector<std::pair<std::size_t, std::size_t>> changed; // ranges of m_stored to write, when in place
+    StoredRanges changed; // ranges of m_stored to write, when in place
     if (!m_stored_valid) {
-        const std::vector<std::uint8_t> image = koz::encode_map(m_map);
-        m_stored.resize(4 + image.size());
-        koz::store_le32(m_stored.data(), static_cast<std::uint32_t>(image.size()));
-        std::memcpy(m_stored.data() + 4, image.data(), image.size());
-        m_stored_places.clear();
+        encode_stored_map();
     } else {
         const std::uint32_t stored_count = koz::le32(m_stored.data() + 4);
-        if (m_stored_places.size() != stored_count) {
-            m_stored_places.clear();
-            m_stored_places.reserve(stored_count);
-            std::size_t at = 8;
-            for (std::uint32_t i = 0; i < stored_count; ++i) {
-                m_stored_places.push_back(static_cast<std::uint32_t>(at));
-                at += koz::resource_record_size + 4;
-                while (m_stored[at] != 0)
-                    ++at;
-                ++at;
-            }
-        }
+        if (m_stored_places.size() != stored_count)
+            find_stored_places(stored_count);
         const std::size_t keep = std::min({ m_stored_from, static_cast<std::size_t>(stored_count), m_map.size() });
-        // The records written since, in the part that keeps its place.
-        std::sort(m_touched.begin(), m_touched.end());
-        m_touched.erase(std::unique(m_touched.begin(), m_touched.end()), m_touched.end());
-        for (const std::uint32_t offset : m_touched) {
-            const long i = index_of(offset);
-            if (i < 0 || static_cast<std::size_t>(i) >= keep)
-                continue;
-            std::uint8_t bytes[koz::resource_record_size];
-            koz::encode_record(m_map[static_cast<std::size_t>(i)].record, bytes);
-            std::uint8_t *at = m_stored.data() + m_stored_places[static_cast<std::size_t>(i)];
-            if (std::memcmp(at, bytes, sizeof bytes) != 0) {
-                std::memcpy(at, bytes, sizeof bytes);
-                changed.emplace_back(at - m_stored.data(), sizeof bytes);
-            }
-        }
-        // The entries from the first one inserted or removed on.
-        if (keep < stored_count || keep < m_map.size()) {
-            const std::size_t from = keep < stored_count ? m_stored_places[keep] : m_stored.size();
-            m_stored.resize(from);
-            m_stored_places.resize(keep);
-            for (std::size_t i = keep; i < m_map.size(); ++i) {
-                const koz::MapEntry &e = m_map[i];
-                m_stored_places.push_back(static_cast<std::uint32_t>(m_stored.size()));
-                const std::size_t at = m_stored.size();
-                m_stored.resize(at + koz::resource_record_size + 4 + e.text.size() + 1);
-                koz::encode_record(e.record, m_stored.data() + at);
-                koz::store_le32(m_stored.data() + at + koz::resource_record_size, e.offset);
-                std::memcpy(m_stored.data() + at + koz::resource_record_size + 4, e.text.data(), e.text.size());
-                m_stored[m_stored.size() - 1] = 0;
-            }
-            koz::store_le32(m_stored.data(), static_cast<std::uint32_t>(m_stored.size() - 4));
-            koz::store_le32(m_stored.data() + 4, static_cast<std::uint32_t>(m_map.size()));
-            changed.emplace_back(0, 8);
-            changed.emplace_back(from, m_stored.size() - from);
-        }
+        update_touched_records(keep, changed);
+        if (keep < stored_count || keep < m_map.size())
+            rewrite_stored_entries(keep, stored_count, changed);
     }
-#ifndef NDEBUG
-    {
-        const std::vector<std::uint8_t> image = koz::encode_map(m_map);
-        if (m_stored.size() != image.size() + 4 || !std::equal(image.begin(), image.end(), m_stored.begin() + 4)) {
-            std::fprintf(stderr, "container: the stored map kept in memory differs from the map\n");
-            std::abort();
-        }
-    }
-#endif
+    check_stored_map();
     m_writing_map = true;
     bool ok = true;
     if (in_place) {
@@ -1077,6 +1047,81 @@ void TRESOURCEFILE::store_map()
     m_touched.clear();
     m_header.map_offset = static_cast<std::int32_t>(end);
     m_map_end = end + m_stored.size();
+}
+
+void TRESOURCEFILE::encode_stored_map()
+{
+    const std::vector<std::uint8_t> image = koz::encode_map(m_map);
+    m_stored.resize(4 + image.size());
+    koz::store_le32(m_stored.data(), static_cast<std::uint32_t>(image.size()));
+    std::memcpy(m_stored.data() + 4, image.data(), image.size());
+    m_stored_places.clear();
+}
+
+void TRESOURCEFILE::find_stored_places(std::uint32_t stored_count)
+{
+    m_stored_places.clear();
+    m_stored_places.reserve(stored_count);
+    std::size_t at = 8;
+    for (std::uint32_t i = 0; i < stored_count; ++i) {
+        m_stored_places.push_back(static_cast<std::uint32_t>(at));
+        at += koz::resource_record_size + 4;
+        while (m_stored[at] != 0)
+            ++at;
+        ++at;
+    }
+}
+
+void TRESOURCEFILE::update_touched_records(std::size_t keep, StoredRanges &changed)
+{
+    // The records written since, in the part that keeps its place.
+    std::sort(m_touched.begin(), m_touched.end());
+    m_touched.erase(std::unique(m_touched.begin(), m_touched.end()), m_touched.end());
+    for (const std::uint32_t offset : m_touched) {
+        const long i = index_of(offset);
+        if (i < 0 || static_cast<std::size_t>(i) >= keep)
+            continue;
+        std::uint8_t bytes[koz::resource_record_size];
+        koz::encode_record(m_map[static_cast<std::size_t>(i)].record, bytes);
+        std::uint8_t *at = m_stored.data() + m_stored_places[static_cast<std::size_t>(i)];
+        if (std::memcmp(at, bytes, sizeof bytes) != 0) {
+            std::memcpy(at, bytes, sizeof bytes);
+            changed.emplace_back(at - m_stored.data(), sizeof bytes);
+        }
+    }
+}
+
+void TRESOURCEFILE::rewrite_stored_entries(std::size_t keep, std::uint32_t stored_count, StoredRanges &changed)
+{
+    // The entries from the first one inserted or removed on.
+    const std::size_t from = keep < stored_count ? m_stored_places[keep] : m_stored.size();
+    m_stored.resize(from);
+    m_stored_places.resize(keep);
+    for (std::size_t i = keep; i < m_map.size(); ++i) {
+        const koz::MapEntry &e = m_map[i];
+        m_stored_places.push_back(static_cast<std::uint32_t>(m_stored.size()));
+        const std::size_t at = m_stored.size();
+        m_stored.resize(at + koz::resource_record_size + 4 + e.text.size() + 1);
+        koz::encode_record(e.record, m_stored.data() + at);
+        koz::store_le32(m_stored.data() + at + koz::resource_record_size, e.offset);
+        std::memcpy(m_stored.data() + at + koz::resource_record_size + 4, e.text.data(), e.text.size());
+        m_stored[m_stored.size() - 1] = 0;
+    }
+    koz::store_le32(m_stored.data(), static_cast<std::uint32_t>(m_stored.size() - 4));
+    koz::store_le32(m_stored.data() + 4, static_cast<std::uint32_t>(m_map.size()));
+    changed.emplace_back(0, 8);
+    changed.emplace_back(from, m_stored.size() - from);
+}
+
+void TRESOURCEFILE::check_stored_map() const
+{
+#ifndef NDEBUG
+    const std::vector<std::uint8_t> image = koz::encode_map(m_map);
+    if (m_stored.size() != image.size() + 4 || !std::equal(image.begin(), image.end(), m_stored.begin() + 4)) {
+        std::fprintf(stderr, "container: the stored map kept in memory differs from the map\n");
+        std::abort();
+    }
+#endif
 }
 
 void TRESOURCEFILE::UPDATEHEADERANDRESOURCEMAP(TBOOLEAN touch)

@@ -308,6 +308,14 @@ private:
     bool write_record_at(std::uint64_t offset, const koz::ResourceRecord &record);
     bool commit_record_at(std::uint64_t offset, const koz::ResourceRecord &record);
     void read_map(bool force_scan);
+    // The steps of read_map: the old map forgotten, the header read and
+    // checked against the file's length (whether it names a stored map),
+    // the stored map mapped for later or read now, or the slots scanned.
+    void forget_map();
+    bool read_header_and_check(std::uint64_t length);
+    bool defer_stored_map(std::uint32_t map_offset, std::uint64_t length);
+    void read_stored_map(std::uint32_t map_offset, std::uint64_t length);
+    void rebuild_map_by_scan();
     void mark_changing();
     bool read_at(std::uint64_t offset, void *buffer, std::uint64_t count);
     bool write_at(std::uint64_t offset, const void *buffer, std::uint64_t count);
@@ -334,6 +342,17 @@ private:
     int deferred_read(TMEMBLOCK &out, const char *type, long id);
     void merge_free_slots();
     void store_map();
+    // The steps of store_map: the kept image of the stored map encoded
+    // whole, or brought up to date (the places of its entries found, the
+    // records written since, the entries from the first one inserted or
+    // removed on), with the ranges that changed; in a debug build checked
+    // against the map.
+    using StoredRanges = std::vector<std::pair<std::size_t, std::size_t>>;
+    void encode_stored_map();
+    void find_stored_places(std::uint32_t stored_count);
+    void update_touched_records(std::size_t keep, StoredRanges &changed);
+    void rewrite_stored_entries(std::size_t keep, std::uint32_t stored_count, StoredRanges &changed);
+    void check_stored_map() const;
     long find(const char *type, long id); // index into the map, or -1
     bool type_in_use(std::uint64_t folded_type, std::int64_t except_entry) const;
     std::int64_t best_free_slot(std::uint64_t need, bool count_text_area) const;
