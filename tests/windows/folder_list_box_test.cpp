@@ -4,6 +4,7 @@
 #include "kozsys1/controls/control.h"
 #include "kozsys1/window/screen.h"
 #include "kozsys1/window/test_driver.h"
+#include "list_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -60,16 +61,7 @@ struct FolderList : TFOLDERLISTBOX {
     using TFOLDERLISTBOX::EXPAND;
     using TFOLDERLISTBOX::SPLITENTRY;
     using TFOLDERLISTBOX::TFOLDERLISTBOX;
-    std::vector<std::string> lines()
-    {
-        std::vector<std::string> out;
-        char text[256];
-        for (short i = 0; i < GETITEMCOUNT(); ++i) {
-            GETITEM(text, i);
-            out.emplace_back(text);
-        }
-        return out;
-    }
+    std::vector<std::string> lines() const { return koz::test::list_lines(*this); }
     std::vector<long> subfolders(long id)
     {
         std::vector<long> out;

@@ -3,6 +3,7 @@
 #include "golden.h"
 #include "kozsys1/window/screen.h"
 #include "kozsys1/window/test_driver.h"
+#include "list_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -54,16 +55,7 @@ TPICTURE *symbol_strip()
 struct IconList : TICONLISTBOX {
     using TICONLISTBOX::DROPONITEM;
     using TICONLISTBOX::TICONLISTBOX;
-    std::vector<std::string> lines()
-    {
-        std::vector<std::string> out;
-        char text[256];
-        for (short i = 0; i < GETITEMCOUNT(); ++i) {
-            GETITEM(text, i);
-            out.emplace_back(text);
-        }
-        return out;
-    }
+    std::vector<std::string> lines() const { return koz::test::list_lines(*this); }
 };
 
 struct Fixture {

@@ -1,5 +1,6 @@
 // A split window holding a folder list on the real display path: under a
 // private X server, on the SDL2 backend, the mouse played by xdotool.
+#include "list_lines.h"
 #include "screen_compare.h"
 #include "windows/folder_list_box.h"
 #include "windows/split_window.h"
@@ -20,16 +21,7 @@ struct XvfbCustomWindows : koz::test::XvfbScreenTest {
     }
 };
 
-std::vector<std::string> lines(TFOLDERLISTBOX &list)
-{
-    std::vector<std::string> out;
-    char text[256];
-    for (short i = 0; i < list.GETITEMCOUNT(); ++i) {
-        list.GETITEM(text, i);
-        out.emplace_back(text);
-    }
-    return out;
-}
+std::vector<std::string> lines(const TFOLDERLISTBOX &list) { return koz::test::list_lines(list); }
 
 TEST_F(XvfbCustomWindows, ABarDraggedWithTheMouseAndAFolderOpenedByDoubleClick)
 {
