@@ -366,6 +366,20 @@ struct SharedLookups {
 thread_local std::optional<SharedLookups> shared_lookups;
 thread_local int scope_depth = 0;
 
+// The answer to a question asked before in this scope, or, outside a scope,
+// the answer computed now.
+template <typename Key, typename Value, typename Compute>
+Value remembered(std::map<Key, Value> SharedLookups::*answers, const Key &key, Compute compute)
+{
+    if (!shared_lookups.has_value())
+        return compute();
+    std::map<Key, Value> &known = (*shared_lookups).*answers;
+    auto found = known.find(key);
+    if (found == known.end())
+        found = known.emplace(key, compute()).first;
+    return found->second;
+}
+
 std::string mount_table()
 {
     if (!shared_lookups.has_value())
@@ -384,12 +398,7 @@ std::optional<std::string> real_path(const std::string &path)
             return std::nullopt;
         return std::string(buffer.data());
     };
-    if (!shared_lookups.has_value())
-        return resolve_now();
-    auto found = shared_lookups->real_paths.find(path);
-    if (found == shared_lookups->real_paths.end())
-        found = shared_lookups->real_paths.emplace(path, resolve_now()).first;
-    return found->second;
+    return remembered(&SharedLookups::real_paths, path, resolve_now);
 }
 
 bool block_device_is_removable(unsigned major, unsigned minor)
@@ -398,13 +407,7 @@ bool block_device_is_removable(unsigned major, unsigned minor)
         std::string block = "/sys/dev/block/" + std::to_string(major) + ":" + std::to_string(minor);
         return read_flag(block + "/removable") || read_flag(block + "/../removable");
     };
-    if (!shared_lookups.has_value())
-        return read_now();
-    const std::pair<unsigned, unsigned> key { major, minor };
-    auto found = shared_lookups->removable.find(key);
-    if (found == shared_lookups->removable.end())
-        found = shared_lookups->removable.emplace(key, read_now()).first;
-    return found->second;
+    return remembered(&SharedLookups::removable, std::pair<unsigned, unsigned> { major, minor }, read_now);
 }
 
 DriveKind kind_from_mount_table(const std::string &root, char letter)
