@@ -251,13 +251,16 @@ void TRESOURCEFILE::take_os_lock()
 // keep out the programs that open the new one. So once the lock is had, the
 // name is looked at again, and the lock moves to the file that has it (while
 // no other hold of this process is on the old lock); the next look at the
-// map then opens that file.
+// map then opens that file. After a few moves (a name replaced again and
+// again while we wait) the lock last had is kept.
+constexpr int lock_moves_at_most = 8;
+
 bool TRESOURCEFILE::lock_named_file(koz::FileLock::Mode mode)
 {
     for (int tries = 0;; ++tries) {
         if (!m_os_lock->lock(mode, koz::lock_wait_limit_milliseconds()))
             return false;
-        if (tries == 8 || m_os_lock->depth() > 1 || m_host_path.empty())
+        if (tries == lock_moves_at_most || m_os_lock->depth() > 1 || m_host_path.empty())
             return true;
         // The look at the name also gives the signature that the map check
         // of this operation compares.
@@ -863,10 +866,13 @@ void TRESOURCEFILE::ensure_map()
 // the stored map (the last used one of the type and id, as the lookup
 // index would give). 1 or 0 as GETRESOURCEBLOCK gives; -1 when the map is
 // to be built after all (then it is): after a few look-ups, since each
-// walks the whole map, or when the map is not sound.
+// walks the whole map, or when the map is not sound. A walk costs about a
+// twentieth of building the map, so the map is built at the ninth look-up.
+constexpr std::size_t deferred_lookups_at_most = 8;
+
 int TRESOURCEFILE::deferred_read(TMEMBLOCK &out, const char *type, long id)
 {
-    if (m_deferred_lookups.size() >= 8) {
+    if (m_deferred_lookups.size() >= deferred_lookups_at_most) {
         ensure_map();
         return -1;
     }

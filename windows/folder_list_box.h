@@ -21,6 +21,9 @@
 // * Folder names longer than 127 characters and entry names longer than
 //   255 are refused; folders nest at most 31 levels below the root, and
 //   a folder is not made or moved deeper than that.
+// * Return acts as a double click: the owner hears code 22 and the
+//   selected folder opens or closes; on an entry line the owner only
+//   hears it.
 // * The destructor deletes the current drag.
 #pragma once
 
