@@ -3,8 +3,9 @@
 # them: an exported variable that a program copied into itself (as programs
 # do with the variables they use) would then exist twice, and the library
 # would not see the program's changes. Virtual tables, type descriptions and
-# their names (_ZTV, _ZTT, _ZTI, _ZTS), constants and the C++ library's
-# unique objects (which the linker never binds inside) are allowed.
+# their names (_ZTV, _ZTT, _ZTI, _ZTS), constants, the C++ library's unique
+# objects (which the linker never binds inside) and AddressSanitizer's
+# markers of the constants are allowed.
 #   cmake -DFILES="a;b" -P exported_data.cmake
 find_program(NM nm REQUIRED)
 foreach(file ${FILES})
@@ -17,7 +18,7 @@ foreach(file ${FILES})
   foreach(line ${lines})
     if(line MATCHES "^[0-9a-f]* ([BbDdGgSsVv]) ([^ ]+)$")
       set(name "${CMAKE_MATCH_2}")
-      if(NOT name MATCHES "^_ZT[VTIS]")
+      if(NOT name MATCHES "^(_ZT[VTIS]|__odr_asan[.])")
         list(APPEND variables "${name}")
       endif()
     endif()
