@@ -57,7 +57,8 @@ long long read_up_to(int fd, std::uint8_t *dst, std::size_t length, long long at
 {
     std::size_t done = 0;
     while (done < length) {
-        const ssize_t n = at < 0 ? read(fd, dst + done, length - done) : pread(fd, dst + done, length - done, at + static_cast<off_t>(done));
+        const ssize_t n
+            = at < 0 ? read(fd, dst + done, length - done) : pread(fd, dst + done, length - done, at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -267,8 +268,8 @@ int compress_in_pieces(const InputFile &in, const OutputFile &out)
     code_bytes += last.code_bytes;
 
     std::uint8_t header[koz::compressed_header_size];
-    koz::write_compressed_header(header,
-        { koz::compressed_method_lzw12, static_cast<std::uint32_t>(in.size), static_cast<std::uint32_t>(code_bytes) });
+    koz::write_compressed_header(
+        header, { koz::compressed_method_lzw12, static_cast<std::uint32_t>(in.size), static_cast<std::uint32_t>(code_bytes) });
     if (!write_all(header, sizeof header, out.start))
         return out.take_back("the block could not be written");
     in.consumed();
@@ -327,7 +328,8 @@ int decompress_in_pieces(const OutputFile &out)
         if (n == 0)
             break;
         for (std::size_t at = 0; at < static_cast<std::size_t>(n) && !decoder.ended();) {
-            const koz::Lzw12Decoded decoded = decoder.decode(buffer.data() + at, static_cast<std::size_t>(n) - at, bytes.data(), bytes.size());
+            const koz::Lzw12Decoded decoded
+                = decoder.decode(buffer.data() + at, static_cast<std::size_t>(n) - at, bytes.data(), bytes.size());
             if (decoded.status != koz::Lzw12Status::ok)
                 return out.take_back(decode_failure(decoded.status));
             if (!write_all(bytes.data(), decoded.written))

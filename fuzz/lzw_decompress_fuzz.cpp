@@ -78,8 +78,7 @@ void compare_stream_encoder(const std::uint8_t *data, std::size_t size, std::siz
     }
     if (result != whole.result)
         __builtin_trap();
-    if (result == koz::Lzw12EncodeResult::ok
-        && (got.size() != whole.code_bytes || !std::equal(got.begin(), got.end(), expected.begin())))
+    if (result == koz::Lzw12EncodeResult::ok && (got.size() != whole.code_bytes || !std::equal(got.begin(), got.end(), expected.begin())))
         __builtin_trap();
 }
 
@@ -106,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         // Declared lengths beyond what the stream can give are refused
         // before decoding; beyond 16 MB only memory would be tested.
         const std::uint64_t declared = std::min<std::uint64_t>(header.uncompressed_length, koz::lzw12_decode_limit(code_bytes));
-        compare_stream_decoder(data + koz::compressed_header_size, code_bytes, static_cast<std::size_t>(std::min<std::uint64_t>(declared, 1 << 24)), piece);
+        compare_stream_decoder(
+            data + koz::compressed_header_size, code_bytes, static_cast<std::size_t>(std::min<std::uint64_t>(declared, 1 << 24)), piece);
     }
     compare_stream_encoder(data, size, piece);
 

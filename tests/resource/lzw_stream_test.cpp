@@ -324,7 +324,8 @@ TEST(LzwStream, DamagedStreamsFailAsTheOneShotDecoderDoes)
         const koz::Lzw12Status status = one_shot_decode(s.codes, s.length, expected);
         failures += status != koz::Lzw12Status::ok;
         for (std::size_t piece : { std::size_t { 1 }, std::size_t { 7 }, s.codes.size() + 1 }) {
-            const Decoded got = stream_decode(s.codes, s.length, piece_lengths({ "", { piece } }, s.codes.size(), 0), koz::lzw12_decode_room);
+            const Decoded got
+                = stream_decode(s.codes, s.length, piece_lengths({ "", { piece } }, s.codes.size(), 0), koz::lzw12_decode_room);
             ASSERT_EQ(got.status, status) << piece;
             ASSERT_LE(got.bytes.size(), s.length) << "never more than the declared length";
             ASSERT_TRUE(std::equal(got.bytes.begin(), got.bytes.end(), expected.begin())) << "the same bytes up to the failure";
