@@ -326,6 +326,7 @@ private:
     std::uint64_t file_length();
     bool set_file_length(std::uint64_t length);
     void set_file_time(std::int32_t time);
+    void touch_file_time(std::int32_t time);
     void remember_signature();
     void close_container();
     std::uint64_t end_of_data() const;
@@ -440,6 +441,15 @@ private:
     // The signature is taken once at the end of the operation under way,
     // after its last write, rather than after every step.
     bool m_signature_due { false };
+    // The time stamp the file is to show at the end of the operation under
+    // way (see touch_file_time).
+    std::optional<std::int32_t> m_time_due;
+    // How many slots the header in the file counts, as this object last
+    // read or wrote it (0x7FFFFFFF: as many as the chain holds, while a
+    // change is under way or when not known). Readers look at no slot
+    // beyond it.
+    std::int64_t m_slots_on_disk { 0x7FFFFFFF };
+    std::vector<std::uint8_t> m_slot_buffer; // a new slot's bytes, kept for the next
     // The signature taken when the lock was had, before anything was
     // written: the map check of the operation uses it rather than asking
     // again.
