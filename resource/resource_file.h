@@ -17,7 +17,17 @@
 //   of data, covers the area it rewrites with one free slot, and writes the
 //   new records back to front. A completed operation leaves the file byte
 //   for byte as the plain order would. Where a crash leaves two records for
-//   one resource, the later one in the file is the one found.
+//   one resource, the later one in the file is the one found. A scan reads
+//   as many records as the header counts, and a change that may put a slot
+//   in front of the last ones, or give the one copy of a resource a slot
+//   behind them, first writes a header that counts every slot of the chain;
+//   with map updating off, a new slot appended behind the ones the header
+//   counts is read by no one until the header that counts it is written,
+//   so its record and data go in one write.
+// * The file's time stamp. A change that touches the modification time
+//   leaves the file's time stamp at that second. On a local drive the look
+//   at the held file that ends the operation tells whether the writes have
+//   left it there already, and it is set only when they have not.
 // * Seeing other programs' changes. The map check compares a change
 //   signature of the container file (the inode change time at full
 //   precision, the modification time and the size), which every write
