@@ -191,11 +191,12 @@ TEST_F(Bytes, TheFileTimeStampIsTheSecondOfEachChange)
         auto check = [&](const char *what) {
             TRESOURCEFILEHEADER header;
             ASSERT_TRUE(file->GETRESOURCEFILEHEADER(&header));
+            const std::time_t modified = header.modification_time; // the header's fields are packed
             struct stat info { };
             ASSERT_EQ(stat(host(name).c_str(), &info), 0);
-            EXPECT_EQ(info.st_mtime, header.modification_time) << what << ", step " << step << (fixed ? ", fixed clock" : "");
+            EXPECT_EQ(info.st_mtime, modified) << what << ", step " << step << (fixed ? ", fixed clock" : "");
             if (fixed) {
-                EXPECT_EQ(header.modification_time, clock_now) << what;
+                EXPECT_EQ(modified, clock_now) << what;
             }
             ++step;
             ++clock_now;
