@@ -132,10 +132,23 @@ def interleave(tools, rounds=5, work=None):
         os.remove(os.path.join(work, "out.%d" % os.getpid()))
     except FileNotFoundError:
         pass
+    _wall.clear()
+    _wall.update(times)
     return {name: (statistics.median(times[name]), rss[name]) for name in times}
 
 
 _cpu = {}
+_wall = {}
+
+
+def wall_samples(name):
+    """Every timed run's wall time of a tool in the last interleave() call."""
+    return _wall[name]
+
+
+def cpu_samples(name):
+    """Every timed run's processor time of a tool in the last interleave() call."""
+    return _cpu[name]
 
 
 def cpu_seconds(name):

@@ -5,7 +5,8 @@ Each tool runs as a whole process on empty input: `squery -c the EMPTY`,
 `rtf text EMPTY.rtf` (a document of `{\\rtf1}`), `rsc list EMPTY.rsc` (a
 container without resources), `spell check -l --dict DICT EMPTY` (a
 dictionary of three words), beside `grep -F -c the EMPTY`. Rounds
-interleave the programs (grep, squery, grep, rtf, ... in turn), the first
+interleave the programs (grep, squery, grep, rtf, ... in turn: grep runs
+before every tool, and its figure is the median of all its runs), the first
 round is dropped, the figures are medians, and every output and exit code is
 checked after every round. The goal: each tool starts within 1.5 times
 grep's time.
@@ -18,6 +19,7 @@ from one run.
 import argparse
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -97,25 +99,34 @@ def main():
         os.mkdir(dictionary)
         subprocess.run([programs["spell"], "build", words, dictionary], check=True, stdout=subprocess.DEVNULL)
 
-        commands = [("grep", [grep, "-F", "-c", "the", empty], None, expect(b"0\n", 1))]
+        tools = []
         for suffix, tool in builds:
-            commands += [
+            tools += [
                 ("squery" + suffix, [tool["squery"], "-c", "the", empty], None, expect(b"", 1)),
                 ("rtf" + suffix, [tool["rtf"], "text", empty_rtf], None, expect(b"", 0)),
                 ("rsc" + suffix, [tool["rsc"], "list", empty_rsc], None, expect_listing),
                 ("spell" + suffix, [tool["spell"], "check", "-l", "--dict", dictionary, empty], None, expect(b"", 0)),
             ]
+        # grep runs before each tool, so that every tool starts after grep
+        # and grep after a tool: a program started right after another that
+        # loads the same libraries finds their pages warm in the caches and
+        # starts about 0.2 ms sooner, which would favour all but the first.
+        commands = []
+        for i, tool in enumerate(tools):
+            commands += [("grep#%d" % i, [grep, "-F", "-c", "the", empty], None, expect(b"0\n", 1)), tool]
         print(interleave.machine_line())
         print("# %d rounds, interleaved, first dropped; wall time of whole processes on empty input" % args.rounds)
         results = interleave.interleave(commands, rounds=args.rounds, work=work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
-    base, _ = results["grep"]
-    base_cpu = interleave.cpu_seconds("grep")
+    greps = ["grep#%d" % i for i in range(len(tools))]
+    base = statistics.median([t for name in greps for t in interleave.wall_samples(name)])
+    base_cpu = statistics.median([t for name in greps for t in interleave.cpu_samples(name)])
+    grep_rss = max(results[name][1] for name in greps)
     print("%-16s %10s %10s %14s %6s  %-7s %s" % ("program", "median ms", "peak kB", "x grep's time", "goal", "verdict",
                                                 "(cpu ms, x grep's cpu)"))
-    print("%-16s %10.2f %10d %14s %6s  %-7s (cpu %.2f ms)" % ("grep", base * 1000, results["grep"][1], "1.00", "", "",
+    print("%-16s %10.2f %10d %14s %6s  %-7s (cpu %.2f ms)" % ("grep", base * 1000, grep_rss, "1.00", "", "",
                                                                base_cpu * 1000))
     for suffix, _ in builds:
         for name in ("squery", "rtf", "rsc", "spell"):

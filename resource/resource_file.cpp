@@ -6,6 +6,7 @@
 #include "resource/resource_check.h"
 
 #include "kozsys1/core/byte_order.h"
+#include "kozsys1/platform/dos_name.h"
 #include "kozsys1/platform/drives.h"
 #include "system/time.h"
 
@@ -76,45 +77,53 @@ void TRESOURCEFILE::open_container(const char *name, TPATH *path, TDISK *disk, T
         m_state = koz::ContainerState::lock_failed;
         return;
     }
-    m_file = std::make_unique<TFILE>(name, path, disk, m_access == koz::ContainerAccess::read_only ? OPENEXISTING : mode);
+    // On a local drive the file stays open for the object's life, so that
+    // operations need not find and open it again; on a network drive it is
+    // opened for each operation, so that every one sees the others' writes.
+    m_on_network = m_network_drive || m_network_file_system.value_or(false);
+    const bool read_only = m_access == koz::ContainerAccess::read_only;
+    m_file = std::make_unique<TFILE>(name, path, disk, read_only ? OPENEXISTING : mode,
+        m_on_network ? TFILE::Keep::closed : TFILE::Keep::kept_open, read_only ? FILEREADONLY : FILEREADWRITE);
     UNSECURE();
     if (!m_file->OPENED()) {
         close_container();
         return;
     }
-    if (m_access == koz::ContainerAccess::read_only)
-        m_file->SETACCESS(FILEREADONLY);
-    char own_name[TFILE::max_name + 1] {};
-    TPATH own_path;
-    TDISK own_disk;
-    if (m_file->GETFILEIDENTIFIERS(own_name, &own_path, &own_disk) && own_disk.MOUNT() && own_path.MOUNT())
-        m_host_path = koz::host_path(own_name);
-    m_os_lock = koz::FileLock::for_file(m_host_path.c_str());
+    m_host_path = m_file->opened_host_path();
+    m_held_open = !m_on_network;
+    m_os_lock = m_held_open ? koz::FileLock::for_open_file(m_file->secured_handle()) : koz::FileLock::for_file(m_host_path.c_str());
 
-    // On a local drive the file stays open for the object's life, so that
-    // operations need not find and open it again; on a network drive it is
-    // opened for each operation, so that every one sees the others' writes.
-    m_on_network = own_disk.TYPE() == DISKNETWORK || m_network_file_system.value_or(false);
-    if (!m_on_network && m_file->SECURE())
-        m_held_open = true;
     Operation operation(*this);
     if (m_os_lock_failed) {
         close_container();
         m_state = koz::ContainerState::lock_failed;
         return;
     }
-    if (m_file->GETFILELENGTH() == 0 && position == 0 && m_file->GETACCESS() != FILEREADONLY) {
+    // The header is read once: for the checks below and for the map.
+    std::uint8_t header[koz::resource_header_size] {};
+    if (file_length() == 0 && position == 0 && m_file->GETACCESS() != FILEREADONLY)
         write_header();
-    } else {
+    bool header_read = read_at(0, header, sizeof header);
+    // Only a file named .exe or beginning as a program can carry a container
+    // at its end.
+    const koz::DosNameParts parts = koz::split_dos_name(name);
+    if (header_read
+        && (koz::equal_ignoring_case(parts.extension, ".exe")
+            || std::memcmp(header,
+                   "\x7F"
+                   "ELF",
+                   4)
+                == 0)) {
         m_base = static_cast<std::int32_t>(m_file->GETPOSINTOEXECUTABLE());
+        if (m_base != 0)
+            header_read = read_at(0, header, sizeof header);
     }
-    std::uint8_t start[6] {};
-    if (!read_at(0, start, sizeof start) || start[0] != 'R' || start[1] != 'S') {
+    if (!header_read || header[0] != 'R' || header[1] != 'S') {
         close_container();
         m_state = koz::ContainerState::not_a_container;
         return;
     }
-    const auto version = static_cast<std::int32_t>(koz::le32(start + 2));
+    const auto version = static_cast<std::int32_t>(koz::le32(header + 2));
     if (version > koz::resource_version) {
         close_container();
         m_state = koz::ContainerState::newer_version;
@@ -122,7 +131,7 @@ void TRESOURCEFILE::open_container(const char *name, TPATH *path, TDISK *disk, T
     }
     m_state = koz::ContainerState::open;
     m_defer_map = true;
-    BUILDRESOURCEMAP();
+    read_map(false, header);
     m_defer_map = false;
     std::uint8_t a[32];
     std::uint8_t b[32];
@@ -142,8 +151,7 @@ TRESOURCEFILE::~TRESOURCEFILE()
 {
     for (; m_secure_depth > 0; --m_secure_depth)
         m_os_lock->unlock();
-    if (m_file != nullptr && (!m_updating || m_held_open))
-        m_file->UNSECURE();
+    // The file object closes the file it holds.
     m_file.reset();
     if (m_lock_file != nullptr) {
         m_lock_count = 1;
@@ -566,10 +574,18 @@ std::vector<koz::MapEntry> TRESOURCEFILE::scan_slots(std::uint32_t max_slots)
 {
     std::vector<koz::MapEntry> found;
     const std::uint64_t length = file_length();
-    const std::int64_t present = now();
-    const std::int64_t earliest = TTIME().GETTIME(TDIVTIME(0, 0, 0, 1, 1, 1993));
+    // The bounds of a time stamp, found only when there is a slot to check
+    // (the earliest takes the local time zone).
+    std::int64_t present = 0;
+    std::int64_t earliest = 0;
+    bool bounds_known = false;
     std::uint64_t offset = koz::resource_first_slot;
     while (found.size() < max_slots && offset + koz::resource_record_size <= length) {
+        if (!bounds_known) {
+            present = now();
+            earliest = TTIME().GETTIME(TDIVTIME(0, 0, 0, 1, 1, 1993));
+            bounds_known = true;
+        }
         std::uint8_t bytes[koz::resource_record_size];
         if (!read_at(offset, bytes, sizeof bytes))
             break;
@@ -593,13 +609,13 @@ std::vector<koz::MapEntry> TRESOURCEFILE::scan_slots(std::uint32_t max_slots)
 
 void TRESOURCEFILE::BUILDRESOURCEMAP() { read_map(false); }
 
-void TRESOURCEFILE::read_map(bool force_scan)
+void TRESOURCEFILE::read_map(bool force_scan, const std::uint8_t *header)
 {
     // What the quick map knows (the end of data among it) is of the map
     // being replaced.
     forget_map();
     const std::uint64_t length = file_length();
-    const bool map_stated = read_header_and_check(length);
+    const bool map_stated = read_header_and_check(length, header);
     const auto map_offset = static_cast<std::uint32_t>(m_header.map_offset);
     if (!force_scan && map_stated && m_damage.empty())
         if (!defer_stored_map(map_offset, length))
@@ -631,13 +647,13 @@ void TRESOURCEFILE::forget_map()
     m_damage.clear();
 }
 
-bool TRESOURCEFILE::read_header_and_check(std::uint64_t length)
+bool TRESOURCEFILE::read_header_and_check(std::uint64_t length, const std::uint8_t *header)
 {
     std::uint8_t bytes[koz::resource_header_size] {};
-    if (length < koz::resource_header_size || !read_at(0, bytes, sizeof bytes))
+    if (length < koz::resource_header_size || (header == nullptr && !read_at(0, bytes, sizeof bytes)))
         m_damage = "it is shorter than its " + std::to_string(koz::resource_header_size) + "-byte header";
     else
-        koz::decode_header(bytes, m_header);
+        koz::decode_header(header != nullptr ? header : bytes, m_header);
     m_slots_on_disk = m_damage.empty() ? m_header.number_of_slots : 0x7FFFFFFF;
     const auto map_offset = static_cast<std::uint32_t>(m_header.map_offset);
     const bool map_stated = m_damage.empty() && m_header.version >= koz::resource_version && map_offset != 0;
@@ -658,12 +674,17 @@ bool TRESOURCEFILE::defer_stored_map(std::uint32_t map_offset, std::uint64_t len
     const koz::FileHandle handle = held_handle();
     if (!m_defer_map || m_on_network || handle == koz::no_file || m_header.number_of_slots <= 0)
         return false;
-    std::uint8_t count[4];
-    if (!read_at(map_offset, count, 4) || koz::le32(count) > length - map_offset - 4)
-        return false;
-    m_deferred_map = koz::MappedRange(handle, m_base + static_cast<std::int64_t>(map_offset), 4 + std::size_t { koz::le32(count) });
+    // The map is mapped to the end of the file (where it normally ends), so
+    // that its length comes from the mapping; then the part it fills is kept.
+    m_deferred_map
+        = koz::MappedRange(handle, m_base + static_cast<std::int64_t>(map_offset), static_cast<std::size_t>(length - map_offset));
     if (m_deferred_map.empty())
         return false;
+    if (koz::le32(m_deferred_map.data()) > length - map_offset - 4) {
+        m_deferred_map = {};
+        return false;
+    }
+    m_deferred_map.keep_first(4 + std::size_t { koz::le32(m_deferred_map.data()) });
     m_stored_at = map_offset;
     m_map_deferred = true;
     return true;
@@ -902,26 +923,16 @@ int TRESOURCEFILE::deferred_read(TMEMBLOCK &out, const char *type, long id)
     }
     const Key key { koz::TypeName::from(type).folded(), static_cast<std::int32_t>(id) };
     m_deferred_lookups.push_back(key);
-    const std::uint8_t *found = nullptr;
-    std::uint32_t found_offset = 0;
-    const bool sound
-        = koz::walk_stored_map(m_deferred_map.data() + 4, m_deferred_map.size() - 4, static_cast<std::uint32_t>(m_header.number_of_slots),
-            m_stored_at, [&](const std::uint8_t *record, std::uint32_t offset, std::size_t) {
-                if (static_cast<std::int32_t>(koz::le32(record + 16)) != key.id || koz::le32(record) == 0xFFFFFFFF)
-                    return;
-                koz::TypeName name;
-                std::memcpy(name.bytes, record + 8, 8);
-                if (name.folded() == key.type) {
-                    found = record;
-                    found_offset = offset;
-                }
-            });
-    if (!sound) {
+    const koz::StoredMapFind find = koz::find_in_stored_map(m_deferred_map.data() + 4, m_deferred_map.size() - 4,
+        static_cast<std::uint32_t>(m_header.number_of_slots), m_stored_at, key.type, key.id);
+    if (!find.sound) {
         ensure_map();
         return -1;
     }
-    if (found == nullptr)
+    if (find.record == nullptr)
         return 0;
+    const std::uint8_t *found = find.record;
+    const std::uint32_t found_offset = find.offset;
     koz::ResourceRecord record;
     koz::decode_record(found, record);
     if (!out.SETMEMLENGTH(record.used))

@@ -317,12 +317,13 @@ private:
     bool seek(std::uint64_t offset);
     bool write_record_at(std::uint64_t offset, const koz::ResourceRecord &record);
     bool commit_record_at(std::uint64_t offset, const koz::ResourceRecord &record);
-    void read_map(bool force_scan);
+    // header: the header's bytes when just read (else read here).
+    void read_map(bool force_scan, const std::uint8_t *header = nullptr);
     // The steps of read_map: the old map forgotten, the header read and
     // checked against the file's length (whether it names a stored map),
     // the stored map mapped for later or read now, or the slots scanned.
     void forget_map();
-    bool read_header_and_check(std::uint64_t length);
+    bool read_header_and_check(std::uint64_t length, const std::uint8_t *header);
     bool defer_stored_map(std::uint32_t map_offset, std::uint64_t length);
     void read_stored_map(std::uint32_t map_offset, std::uint64_t length);
     void rebuild_map_by_scan();
@@ -478,6 +479,7 @@ private:
     bool m_held_open { false }; // secured for the object's life (local drives)
     bool m_on_network { false }; // shared with other machines: writes only under the lock
     std::optional<bool> m_network_file_system; // the file lies on a network mount, whatever its drive's kind
+    bool m_network_drive { false }; // its drive is a network drive, as last asked
     // Kept with the quick map: uses of each type, free slots, end of data.
     std::unordered_map<std::uint64_t, long> m_type_use;
     long m_free_slots { 0 };

@@ -180,6 +180,65 @@ bool parse_stored_map(
     return sound;
 }
 
+StoredMapFind find_in_stored_map(const std::uint8_t *image, std::size_t length, std::uint32_t expected_slots, std::uint64_t map_offset,
+    std::uint64_t type, std::int32_t id)
+{
+    // The rules of walk_stored_map, arranged so that an entry without text
+    // (the usual one) costs a few loads and no early exit:
+    // * every entry takes at least 37 bytes, and the count check leaves room
+    //   for that many; a text's bytes come out of what is left over (slack),
+    //   so the length is checked only where there is a text;
+    // * the other faults are gathered and looked at once at the end, and
+    //   since each slot must begin behind the end of the one before, the
+    //   last one's end is the furthest.
+    constexpr std::size_t least = resource_record_size + 5;
+    StoredMapFind result;
+    if (length < 4)
+        return result;
+    const std::uint32_t count = le32(image);
+    if (count != expected_slots || count > (length - 4) / least)
+        return result;
+    std::size_t slack = length - 4 - std::size_t { count } * least;
+    const std::uint8_t *at = image + 4;
+    std::uint64_t end_of_previous = resource_first_slot;
+    bool faulty = false;
+    for (std::uint32_t left = count; left > 0; --left) {
+        const auto used = static_cast<std::int32_t>(le32(at));
+        const std::uint32_t capacity = le32(at + 4);
+        const std::uint8_t text_flag = at[31];
+        const std::uint32_t offset = le32(at + resource_record_size);
+        faulty |= (text_flag > 1) | (used < resource_free) | (static_cast<std::int64_t>(capacity) < used) | (offset < end_of_previous);
+        end_of_previous = offset + resource_record_size + resource_text_size * std::uint64_t { text_flag } + capacity;
+        if (static_cast<std::int32_t>(le32(at + 16)) == id && used != resource_free) [[unlikely]] {
+            TypeName name;
+            std::memcpy(name.bytes, at + 8, 8);
+            if (name.folded() == type) {
+                result.record = at;
+                result.offset = offset;
+            }
+        }
+        const std::uint8_t *text = at + resource_record_size + 4;
+        at = text + 1;
+        if (*text != 0) [[unlikely]] {
+            // Texts are short: the terminating zero is looked for in the
+            // text area's length only.
+            const auto window = std::min<std::size_t>(static_cast<std::size_t>(image + length - text), resource_text_size);
+            const void *zero = std::memchr(text, 0, window);
+            if (zero == nullptr)
+                return {};
+            const auto text_length = static_cast<std::size_t>(static_cast<const std::uint8_t *>(zero) - text);
+            if (text_length > slack)
+                return {};
+            slack -= text_length;
+            at += text_length;
+        }
+    }
+    if (faulty || (count > 0 && end_of_previous > map_offset))
+        return {};
+    result.sound = true;
+    return result;
+}
+
 std::string lock_file_name(const char *container_name)
 {
     std::string name = container_name != nullptr ? container_name : "";

@@ -186,6 +186,18 @@ bool walk_stored_map(const std::uint8_t *image, std::size_t length, std::uint32_
     return true;
 }
 
+// What walk_stored_map would find, in one tighter pass: whether the image
+// is sound, and the last used entry of the type (folded, see TypeName) and
+// id in it (record its 32 record bytes, offset its slot's offset; record
+// null when there is none).
+struct StoredMapFind {
+    bool sound { false };
+    const std::uint8_t *record { nullptr };
+    std::uint32_t offset { 0 };
+};
+StoredMapFind find_in_stored_map(const std::uint8_t *image, std::size_t length, std::uint32_t expected_slots, std::uint64_t map_offset,
+    std::uint64_t type, std::int32_t id);
+
 // The lock file's name for a container's file name: the third character of
 // an extension of at least three is replaced by '$', a shorter extension
 // gets '$' appended, and a name without '.' gets ".$".

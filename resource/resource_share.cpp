@@ -136,7 +136,8 @@ void TRESOURCEFILE::SECURE(const char *name, TPATH *path, TDISK *disk)
             host = koz::host_path(name);
         m_network_file_system = !host.empty() && koz::on_network_file_system(host);
     }
-    if (drive.TYPE() != DISKNETWORK && !*m_network_file_system)
+    m_network_drive = drive.is_network();
+    if (!m_network_drive && !*m_network_file_system)
         return;
     ++m_lock_count;
     if (m_lock_file != nullptr)

@@ -141,13 +141,14 @@ private:
         // or 0 when it has none (such a group is always looked into).
         std::vector<std::uint8_t> group_second;
         std::array<std::uint32_t, 30> letter_start {};
-        bool loaded { false };
     };
     struct Index {
         std::array<std::uint32_t, 784> offsets {};
         std::array<std::uint16_t, 784> sizes {};
         std::array<std::uint16_t, 784> breaks {};
-        std::array<Block, 784> blocks {};
+        // Made when the block is first read, so that a run that checks no
+        // word allocates (and clears) nothing for them.
+        std::array<std::unique_ptr<Block>, 784> blocks {};
     };
     struct Candidate {
         char word[26];

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -60,8 +61,14 @@ std::vector<std::string> TSPELL::dictionary_search_folders() const
 short TSPELL::LOCATEDICT(const char *probe)
 {
     const std::string name = probe ? probe : "";
+    // The probe for the main dictionary is first tried with the spelling
+    // that spell build gives it, which the path layer finds without
+    // reading the folder for another letter case.
+    constexpr std::string_view built_name = "dict.D";
+    const bool main_probe = std::equal(name.begin(), name.end(), built_name.begin(), built_name.end(),
+        [](char a, char b) { return koz::ascii_to_lower(a) == koz::ascii_to_lower(b); });
     for (const std::string &folder : dictionary_search_folders()) {
-        if (koz::spell_files::exists(folder + name)) {
+        if ((main_probe && koz::spell_files::exists(folder + std::string(built_name))) || koz::spell_files::exists(folder + name)) {
             m_dictionary_folder = folder;
             m_dictionary_name = folder + "dict";
             m_main_path = dictionary_file(".D");
@@ -127,25 +134,31 @@ bool TSPELL::read_index()
         show("Unable to allocate memory for the index structure.");
         return false;
     }
-    std::vector<std::uint8_t> bytes(koz::dict::index_offsets_bytes);
-    if (!index_file.read(bytes.data(), koz::dict::index_offsets_bytes)) {
-        show("Error reading the index pointers from the dictionary file.");
-        return false;
+    // The whole index in one read; a short file is read part by part, so
+    // that the message names the part that is missing.
+    std::vector<std::uint8_t> bytes(koz::dict::index_file_bytes);
+    const std::uint8_t *offsets = bytes.data();
+    const std::uint8_t *sizes = offsets + koz::dict::index_offsets_bytes;
+    const std::uint8_t *breaks = sizes + koz::dict::index_sizes_bytes;
+    if (index_file.length() < koz::dict::index_file_bytes || !index_file.read(bytes.data(), bytes.size())) {
+        if (!index_file.seek(0) || !index_file.read(bytes.data(), koz::dict::index_offsets_bytes)) {
+            show("Error reading the index pointers from the dictionary file.");
+            return false;
+        }
+        if (!index_file.read(bytes.data() + koz::dict::index_offsets_bytes, koz::dict::index_sizes_bytes)) {
+            show("Error reading the index sizes from the dictionary file.");
+            return false;
+        }
+        if (!index_file.read(bytes.data() + koz::dict::index_offsets_bytes + koz::dict::index_sizes_bytes, koz::dict::index_breaks_bytes)) {
+            show("Error reading the index break data from the dictionary file.");
+            return false;
+        }
     }
-    for (int i = 0; i < koz::dict::block_count; ++i)
-        index->offsets[static_cast<std::size_t>(i)] = koz::le32(&bytes[static_cast<std::size_t>(i) * 4]);
-    if (!index_file.read(bytes.data(), koz::dict::index_sizes_bytes)) {
-        show("Error reading the index sizes from the dictionary file.");
-        return false;
+    for (std::size_t i = 0; i < koz::dict::block_count; ++i) {
+        index->offsets[i] = koz::le32(offsets + i * 4);
+        index->sizes[i] = koz::le16(sizes + i * 2);
+        index->breaks[i] = koz::le16(breaks + i * 2);
     }
-    for (int i = 0; i < koz::dict::block_count; ++i)
-        index->sizes[static_cast<std::size_t>(i)] = koz::le16(&bytes[static_cast<std::size_t>(i) * 2]);
-    if (!index_file.read(bytes.data(), koz::dict::index_breaks_bytes)) {
-        show("Error reading the index break data from the dictionary file.");
-        return false;
-    }
-    for (int i = 0; i < koz::dict::block_count; ++i)
-        index->breaks[static_cast<std::size_t>(i)] = koz::le16(&bytes[static_cast<std::size_t>(i) * 2]);
     // The index must describe blocks that dict.D holds; a damaged index
     // would otherwise pass misspellings and give garbage suggestions.
     koz::spell_files::ReadFile main_file(m_main_path);
@@ -418,9 +431,9 @@ void TSPELL::index_groups(Block &block) const
 const TSPELL::Block *TSPELL::load_block(int entry, bool &failed)
 {
     failed = false;
-    Block &block = m_index->blocks[static_cast<std::size_t>(entry)];
-    if (block.loaded)
-        return &block;
+    std::unique_ptr<Block> &slot = m_index->blocks[static_cast<std::size_t>(entry)];
+    if (slot)
+        return slot.get();
     if (m_main_failed) {
         failed = true;
         return nullptr;
@@ -430,10 +443,16 @@ const TSPELL::Block *TSPELL::load_block(int entry, bool &failed)
         failed = true;
         return nullptr;
     }
-    block.bytes = std::move(bytes);
-    index_groups(block);
-    block.loaded = true;
-    return &block;
+    auto block = std::unique_ptr<Block>(new (std::nothrow) Block());
+    if (!block) {
+        report_damage("Unable to allocate memory for dictionary data. ");
+        failed = true;
+        return nullptr;
+    }
+    block->bytes = std::move(bytes);
+    index_groups(*block);
+    slot = std::move(block);
+    return slot.get();
 }
 
 void TSPELL::score_candidate(const char *word, int length, const char *candidate, int candidate_length, int threshold)

@@ -67,3 +67,9 @@ TDISKTYPE TDISK::TYPE() const
         return DISKUNKNOWN;
     return static_cast<TDISKTYPE>(koz::drive_kind(colon[-1]));
 }
+
+bool TDISK::is_network() const
+{
+    const char *colon = std::strchr(m_disk, ':');
+    return colon != nullptr && colon != m_disk && koz::drive_is_network(colon[-1]);
+}

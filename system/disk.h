@@ -9,7 +9,8 @@
 // * FREESPACE reports the bytes free to unprivileged users, limited to
 //   2,147,483,647: the result is 32 bits wide and must not wrap to a small
 //   or negative figure on a large disk.
-// * TYPE reads the drive's kind from the mount table: network file systems
+// * TYPE reads the drive's kind from its file system (its type number, and
+//   for the types that does not tell the mount table): network file systems
 //   give 4, iso9660 and udf 3, a removable block device 1 for A: and B: and
 //   5 otherwise, any other mounted file system 2, no drive 0.
 #pragma once
@@ -42,6 +43,9 @@ public:
     TBOOLEAN MOUNT() const;
     long FREESPACE() const;
     TDISKTYPE TYPE() const;
+    // Our own: TYPE() == DISKNETWORK, asked without looking at a local file
+    // system's block device.
+    bool is_network() const;
 
     // The longest drive text kept, terminator excluded.
     static constexpr int max_text = 31;

@@ -39,7 +39,19 @@ std::int32_t clamp_to_32(std::int64_t value) { return static_cast<std::int32_t>(
 } // namespace
 
 TFILE::TFILE(const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode)
+    : TFILE(name, path, disk, mode, Keep::closed)
 {
+}
+
+TFILE::TFILE(const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode, Keep keep, TFILEACCESS access)
+    : m_access(access)
+{
+    const auto opened = [this, keep] {
+        if (keep == Keep::kept_open)
+            m_secured = 1;
+        else
+            CLOSE();
+    };
     // A name too long to keep whole stays empty rather than naming another
     // file by its first characters.
     if (std::string file = name != nullptr ? file_part(name) : std::string(); file.size() <= max_name)
@@ -51,7 +63,7 @@ TFILE::TFILE(const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode)
     case OPENORCREATE:
         if (OPEN()) {
             m_opened = 1;
-            CLOSE();
+            opened();
         } else if (mode == OPENORCREATE && CREATE(0)) {
             // Created only if still missing: a file another program made
             // in the meantime is opened, never replaced.
@@ -59,7 +71,7 @@ TFILE::TFILE(const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode)
             m_created = 1;
         } else if (mode == OPENORCREATE && OPEN()) {
             m_opened = 1;
-            CLOSE();
+            opened();
         }
         break;
     case CREATEREPLACE:
@@ -71,13 +83,14 @@ TFILE::TFILE(const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode)
         break;
     }
     if (m_created && OPEN())
-        CLOSE();
+        opened();
 }
 
 TFILE::~TFILE()
 {
+    // What CLOSE would learn of the file no longer matters.
     if (m_secured)
-        UNSECURE();
+        koz::close_file(m_handle);
 }
 
 TBOOLEAN TFILE::mount() const { return m_disk->MOUNT() && m_path->MOUNT(); }
@@ -110,6 +123,7 @@ TBOOLEAN TFILE::OPEN()
         m_access = FILEREADONLY;
     }
     m_handle = handle;
+    m_host = std::move(host);
     refresh();
     return 1;
 }

@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class TPATH;
 class TDISK;
@@ -59,6 +60,13 @@ enum TFROMWHERE : std::uint16_t {
 class TFILE : public TKOZLIBCLASS {
 public:
     TFILE(const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode);
+    // Our own form: with kept_open the file, once opened (or created), stays
+    // open as after SECURE (UNSECURE closes it), rather than being closed
+    // and found and opened again by a SECURE right after; access is set
+    // before the file is first opened (FILEREADONLY opens it for reading
+    // only from the start).
+    enum class Keep : std::uint8_t { closed, kept_open };
+    TFILE(const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode, Keep keep, TFILEACCESS access = FILEREADWRITE);
     ~TFILE() override;
     TFILE(const TFILE &) = delete;
     TFILE &operator=(const TFILE &) = delete;
@@ -104,6 +112,8 @@ public:
     // on a file they hold; the length and time this object knows are then
     // brought up to date by its next call.
     koz::FileHandle secured_handle() const { return m_secured ? m_handle : koz::no_file; }
+    // Our own: the host path by which the file was last opened ("" before).
+    const std::string &opened_host_path() const { return m_host; }
 
 private:
     TBOOLEAN OPEN();
@@ -116,6 +126,7 @@ private:
     void replace_icon(TFILE &output, std::int32_t exe_length, const char *icon, TPATH *iconpath, TDISK *icondisk);
 
     char m_name[max_name + 1] {};
+    std::string m_host;
     std::unique_ptr<TPATH> m_path;
     std::unique_ptr<TDISK> m_disk;
     TBOOLEAN m_opened { 0 };

@@ -103,14 +103,25 @@ bool TMEMBLOCK::resize_storage(std::uint32_t length)
     // single large request is served exactly.
     std::uint64_t wanted = std::max<std::uint64_t>(length, std::uint64_t { m_capacity } + m_capacity / 2);
     wanted = std::min<std::uint64_t>(wanted, max_block_length);
-    auto *grown = static_cast<std::uint8_t *>(std::realloc(m_data, static_cast<std::size_t>(wanted) + 1));
+    // An empty block's new storage comes cleared from the system, which
+    // gives a large one as fresh pages that are zero without being written:
+    // a block made large and then used only in part touches only that part.
+    const bool empty = m_length == 0;
+    auto allocate = [&](std::uint64_t size) {
+        return static_cast<std::uint8_t *>(
+            empty ? std::calloc(static_cast<std::size_t>(size) + 1, 1) : std::realloc(m_data, static_cast<std::size_t>(size) + 1));
+    };
+    auto *grown = allocate(wanted);
     if (grown == nullptr && wanted > length) {
         wanted = length;
-        grown = static_cast<std::uint8_t *>(std::realloc(m_data, static_cast<std::size_t>(wanted) + 1));
+        grown = allocate(wanted);
     }
     if (grown == nullptr)
         return false;
-    std::memset(grown + m_length, 0, static_cast<std::size_t>(length - m_length) + 1);
+    if (empty)
+        std::free(m_data);
+    else
+        std::memset(grown + m_length, 0, static_cast<std::size_t>(length - m_length) + 1);
     m_data = grown;
     m_length = length;
     m_capacity = static_cast<std::uint32_t>(wanted);

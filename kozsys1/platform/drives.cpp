@@ -5,18 +5,19 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace koz {
@@ -160,17 +161,24 @@ std::string find_spelling(const std::string &host_directory, const std::string &
 }
 
 // Resolves components under a drive's root, replacing each by its spelling
-// on the host; returns the host path.
-std::string resolve(const std::string &root, std::vector<std::string> &components)
+// on the host; returns the host path. When the whole path is found as given,
+// *is_directory (if asked for) tells whether it is a directory itself (not
+// a link to one); else it is false.
+std::string resolve(const std::string &root, std::vector<std::string> &components, bool *is_directory = nullptr)
 {
     std::string host = root;
     for (const std::string &component : components)
         host = join_host(host, component);
+    if (is_directory != nullptr)
+        *is_directory = false;
     // Most names are spelled as on the host: one look at the whole path
     // settles them.
     struct stat info { };
-    if (lstat(host.c_str(), &info) == 0)
+    if (lstat(host.c_str(), &info) == 0) {
+        if (is_directory != nullptr)
+            *is_directory = S_ISDIR(info.st_mode);
         return host;
+    }
     host = root;
     bool exists = true;
     for (std::string &component : components) {
@@ -327,13 +335,6 @@ bool is_network_type(std::string_view type)
     return std::find(std::begin(network), std::end(network), type) != std::end(network);
 }
 
-bool read_flag(const std::string &path)
-{
-    std::ifstream in(path);
-    int value = 0;
-    return (in >> value) && value != 0;
-}
-
 // The whole of a small file of the system (such as /proc/self/mountinfo,
 // whose size is not known beforehand), read without the C++ streams, whose
 // set-up alone costs more than the read.
@@ -354,6 +355,17 @@ std::string read_system_file(const char *path)
     }
     ::close(fd);
     return text;
+}
+
+// A flag file of the system such as /sys/dev/block/8:16/removable: true when
+// it holds a number other than 0.
+bool read_flag(const std::string &path)
+{
+    const std::string text = read_system_file(path.c_str());
+    const char *begin = text.data() + std::min(text.find_first_not_of(" \t\n"), text.size());
+    long value = 0;
+    const auto [end, error] = std::from_chars(begin, text.data() + text.size(), value);
+    return error == std::errc() && end != begin && value != 0;
 }
 
 // What the questions of one MountTableScope share (see drives.h).
@@ -416,6 +428,90 @@ DriveKind kind_from_mount_table(const std::string &root, char letter)
     return classify_mount(mount_table(), real, letter, block_device_is_removable);
 }
 
+// What the type number of a file system (statfs) says of it without the
+// mount table. Only types whose mount-table name classify_mount treats alike
+// are listed: a network type there is network here, a local one is local
+// (fixed, or removable by its block device, as the mount table's device
+// field would say). FUSE file systems (sshfs among them) and every type not
+// listed are left to the mount table, which names them.
+enum class TypeSays { network, cdrom, local, ask_the_table };
+
+TypeSays what_the_type_says(std::int64_t type)
+{
+    switch (static_cast<std::uint32_t>(type)) {
+    case 0x6969: // nfs, nfs4
+    case 0xFF534D42: // cifs
+    case 0xFE534D42: // smb3
+    case 0x517B: // smbfs
+    case 0x01021997: // 9p
+    case 0x5346414F: // afs
+    case 0x6B414653: // afs
+    case 0x00C36400: // ceph
+    case 0x73757245: // coda
+    case 0x564C: // ncpfs
+        return TypeSays::network;
+    case 0x9660: // iso9660
+    case 0x15013346: // udf
+        return TypeSays::cdrom;
+    case 0xEF53: // ext2, ext3, ext4
+    case 0x58465342: // xfs
+    case 0x9123683E: // btrfs
+    case 0xF2F52010: // f2fs
+    case 0x3153464A: // jfs
+    case 0x52654973: // reiserfs
+    case 0x2FC12FC1: // zfs
+    case 0xCA451A4E: // bcachefs
+    case 0x3434: // nilfs2
+    case 0x4D44: // vfat, msdos
+    case 0x2011BAB0: // exfat
+    case 0x5346544E: // ntfs
+    case 0x7366746E: // ntfs3
+    case 0x482B: // hfsplus
+    case 0x73717368: // squashfs
+    case 0xE0F5E1E2: // erofs
+    case 0x01021994: // tmpfs
+    case 0x858458F6: // ramfs
+    case 0x794C7630: // overlay
+    case 0x9FA0: // proc
+    case 0x62656572: // sysfs
+    case 0x1CD1: // devpts
+    case 0x63677270: // cgroup2
+    case 0x27E0EB: // cgroup
+        return TypeSays::local;
+    default: return TypeSays::ask_the_table;
+    }
+}
+
+// What statfs says of the file system that holds path (which exists):
+// nothing when it cannot be asked.
+std::optional<TypeSays> ask_the_file_system(const std::string &path)
+{
+    struct statfs info { };
+    if (statfs(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return what_the_type_says(static_cast<std::int64_t>(info.f_type));
+}
+
+// The kind of the file system at a drive's root: by its type number where
+// that tells, else by the mount table.
+DriveKind kind_of_root(const std::string &root, char letter)
+{
+    const std::optional<TypeSays> says = ask_the_file_system(root);
+    if (says == TypeSays::network)
+        return DriveKind::network;
+    if (says == TypeSays::cdrom)
+        return DriveKind::cdrom;
+    struct stat info { };
+    if (says == TypeSays::local && stat(root.c_str(), &info) == 0) {
+        // The mount table's device field is the file system's device.
+        const unsigned device_major = major(info.st_dev);
+        if (device_major != 0 && block_device_is_removable(device_major, minor(info.st_dev)))
+            return (letter == 'A' || letter == 'B') ? DriveKind::floppy : DriveKind::removable;
+        return DriveKind::fixed;
+    }
+    return kind_from_mount_table(root, letter);
+}
+
 // The next field of a line, fields being separated by white space; empty at
 // the end of the line.
 std::string_view next_field(std::string_view &line)
@@ -430,6 +526,16 @@ std::string_view next_field(std::string_view &line)
     const std::string_view field = line.substr(begin, end - begin);
     line.remove_prefix(end);
     return field;
+}
+
+// A device field of the mount table, "MAJOR:MINOR".
+bool parse_device(std::string_view field, unsigned &major, unsigned &minor)
+{
+    const char *end = field.data() + field.size();
+    const auto [colon, error] = std::from_chars(field.data(), end, major);
+    if (error != std::errc() || colon == end || *colon != ':')
+        return false;
+    return std::from_chars(colon + 1, end, minor).ec == std::errc();
 }
 
 } // namespace
@@ -471,7 +577,7 @@ DriveKind classify_mount(std::string_view mountinfo, const std::string &path, ch
             best_type = std::string(type);
             best_major = 0;
             best_minor = 0;
-            if (std::sscanf(std::string(fields[2]).c_str(), "%u:%u", &best_major, &best_minor) != 2)
+            if (!parse_device(fields[2], best_major, best_minor))
                 best_major = best_minor = 0;
         }
     }
@@ -486,7 +592,53 @@ DriveKind classify_mount(std::string_view mountinfo, const std::string &path, ch
     return DriveKind::fixed;
 }
 
+DriveKind kind_by_mount_table(char letter)
+{
+    const Drive *drive = drive_of(letter);
+    if (drive == nullptr)
+        return DriveKind::none;
+    if (drive->forced)
+        return drive->kind;
+    return kind_from_mount_table(drive->root, static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 32 : letter));
+}
+
+bool drive_is_network(char letter)
+{
+    const Drive *drive = drive_of(letter);
+    if (drive == nullptr)
+        return false;
+    if (drive->forced)
+        return drive->kind == DriveKind::network;
+    // Only whether it is a network drive is asked: a local file system needs
+    // no look at its block device.
+    const std::optional<TypeSays> says = ask_the_file_system(drive->root);
+    if (says == TypeSays::network)
+        return true;
+    if (says == TypeSays::cdrom || says == TypeSays::local)
+        return false;
+    return drive_kind(letter) == DriveKind::network;
+}
+
 bool on_network_file_system(const std::string &host_path)
+{
+    // The file system's type number answers for most: statfs of the path, or
+    // of the nearest folder above it that exists.
+    std::string path = host_path;
+    for (;;) {
+        if (const std::optional<TypeSays> says = ask_the_file_system(path)) {
+            if (*says != TypeSays::ask_the_table)
+                return *says == TypeSays::network;
+            break;
+        }
+        const std::size_t slash = path.rfind('/');
+        if (slash == std::string::npos || path == "/")
+            break;
+        path.resize(slash == 0 ? 1 : slash);
+    }
+    return on_network_file_system_by_mount_table(host_path);
+}
+
+bool on_network_file_system_by_mount_table(const std::string &host_path)
 {
     std::string path = host_path;
     for (;;) {
@@ -562,8 +714,9 @@ bool change_directory(std::string_view directory)
     if (directory.front() != '\\' && directory.front() != '/')
         push_components(components, drive->current);
     push_components(components, directory);
-    std::string host = resolve(drive->root, components);
-    if (!is_directory(host))
+    bool found_directory = false;
+    std::string host = resolve(drive->root, components, &found_directory);
+    if (!found_directory && !is_directory(host))
         return false;
     drive->current = dos_text(components);
     if (letter == table().current)
@@ -621,7 +774,7 @@ DriveKind drive_kind(char letter)
         return DriveKind::none;
     if (drive->forced)
         return drive->kind;
-    return kind_from_mount_table(drive->root, static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 32 : letter));
+    return kind_of_root(drive->root, static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 32 : letter));
 }
 
 std::uint64_t drive_free_bytes(char letter)

@@ -71,8 +71,18 @@ std::string host_path(std::string_view name);
 // whose root is the longest prefix of it; "" when no drive holds it.
 std::string drive_notation(std::string_view host);
 
-// The kind of a drive, from the table's type or else from the mount table.
+// The kind of a drive, from the table's type or else from the file system at
+// its root: its type number (statfs) tells network file systems, CD file
+// systems and the common local ones apart (a local one on a removable block
+// device is removable, or floppy for A: and B:); FUSE file systems and
+// types not known are classified by the mount table (see classify_mount),
+// which gives the same answers for the types known.
 DriveKind drive_kind(char letter);
+// The same, by the mount table alone (for tests that compare the two).
+DriveKind kind_by_mount_table(char letter);
+// True when drive_kind would give network, without looking at a local file
+// system's block device.
+bool drive_is_network(char letter);
 
 // The kind of the file system that holds a host path, by a mount table in
 // the form of /proc/self/mountinfo (the longest mount point that holds the
@@ -83,9 +93,12 @@ DriveKind drive_kind(char letter);
 DriveKind classify_mount(std::string_view mountinfo, const std::string &path, char letter, bool (*is_removable)(unsigned, unsigned));
 
 // True when the host path (or the nearest folder above it that exists) lies
-// on a network file system by the mount table, whatever kind its drive has:
-// a drive whose root is "/" holds network mounts as well.
+// on a network file system, whatever kind its drive has: a drive whose root
+// is "/" holds network mounts as well. The file system's type number
+// answers where it tells (as for drive_kind), the mount table otherwise.
 bool on_network_file_system(const std::string &host_path);
+// The same, by the mount table alone.
+bool on_network_file_system_by_mount_table(const std::string &host_path);
 
 // While an object of this class lives, the questions above asked on this
 // thread share what they read of the system: the mount table is read once,

@@ -3,6 +3,7 @@
 // (drives.h); nothing else of theirs touches the host's file calls.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -46,6 +47,8 @@ public:
     const std::uint8_t *data() const { return m_data; }
     std::size_t size() const { return m_size; }
     bool empty() const { return m_data == nullptr; }
+    // Makes the part seen shorter (the mapping stays as it is).
+    void keep_first(std::size_t length) { m_size = std::min(m_size, length); }
 
 private:
     void release();

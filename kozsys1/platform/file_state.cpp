@@ -17,6 +17,7 @@
 #include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace koz {
 
@@ -240,11 +241,25 @@ std::map<std::pair<std::uint64_t, std::uint64_t>, std::weak_ptr<FileLock>> &file
 
 } // namespace
 
+template <typename MakeHandle>
+std::shared_ptr<FileLock> FileLock::shared_or_new(std::uint64_t device, std::uint64_t inode, MakeHandle make_handle)
+{
+    const auto key = std::make_pair(device, inode);
+    if (auto held = file_locks()[key].lock())
+        return held;
+    const int fd = make_handle();
+    if (fd < 0)
+        return nullptr;
+    std::shared_ptr<FileLock> made(new FileLock(fd, device, inode));
+    file_locks()[key] = made;
+    return made;
+}
+
 std::shared_ptr<FileLock> FileLock::for_file(const char *native_path)
 {
     if (native_path == nullptr || native_path[0] == 0)
         return nullptr;
-    const int fd = open(native_path, O_RDONLY | O_CLOEXEC);
+    int fd = open(native_path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
     struct stat info { };
@@ -252,14 +267,20 @@ std::shared_ptr<FileLock> FileLock::for_file(const char *native_path)
         close(fd);
         return nullptr;
     }
-    const auto key = std::make_pair(static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino));
-    if (auto held = file_locks()[key].lock()) {
+    std::shared_ptr<FileLock> lock = shared_or_new(
+        static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), [&fd] { return std::exchange(fd, -1); });
+    if (fd >= 0)
         close(fd);
-        return held;
-    }
-    std::shared_ptr<FileLock> made(new FileLock(fd, key.first, key.second));
-    file_locks()[key] = made;
-    return made;
+    return lock;
+}
+
+std::shared_ptr<FileLock> FileLock::for_open_file(int handle)
+{
+    struct stat info { };
+    if (handle < 0 || fstat(handle, &info) != 0)
+        return nullptr;
+    return shared_or_new(static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+        [handle] { return fcntl(handle, F_DUPFD_CLOEXEC, 0); });
 }
 
 FileLock::FileLock(int fd, std::uint64_t device, std::uint64_t inode)

@@ -91,6 +91,10 @@ public:
     // The lock of the file at native_path (by its device and inode); null
     // when the file cannot be opened.
     static std::shared_ptr<FileLock> for_file(const char *native_path);
+    // The same for a file held open: the lock keeps a duplicate of the
+    // handle (the same open file, so the lock stays when the handle is
+    // closed); null when the handle cannot be examined.
+    static std::shared_ptr<FileLock> for_open_file(int handle);
     ~FileLock();
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;
@@ -113,6 +117,11 @@ public:
 
 private:
     FileLock(int fd, std::uint64_t device, std::uint64_t inode);
+    // The lock of the file with that device and inode if this process has
+    // one, else one made with the handle that make_handle gives (null when
+    // it gives none).
+    template <typename MakeHandle>
+    static std::shared_ptr<FileLock> shared_or_new(std::uint64_t device, std::uint64_t inode, MakeHandle make_handle);
     int m_fd;
     std::uint64_t m_device;
     std::uint64_t m_inode;

@@ -42,6 +42,15 @@ TEST(MemBlock, SetLengthKeepsPrefixAndZeroFills)
     EXPECT_FALSE(block.SETMEMLENGTH(-1));
     EXPECT_FALSE(block.SETMEMLENGTH(0x80000000L));
     EXPECT_EQ(block.GETMEMLENGTH(), 6) << "a refused length leaves the block as it was";
+    // An emptied block grown past its storage gets new storage: zeros, not
+    // the bytes it held, small or large.
+    for (long length : { 64L, 1L << 20 }) {
+        TMEMBLOCK used = block_of("stale bytes");
+        ASSERT_TRUE(used.SETMEMLENGTH(0));
+        ASSERT_TRUE(used.SETMEMLENGTH(length));
+        EXPECT_EQ(bytes_of(used), std::string(static_cast<std::size_t>(length), '\0')) << length;
+        EXPECT_EQ(*used.PTR(length), 0) << length;
+    }
 }
 
 TEST(MemBlock, CopyFromAndToRespectTheEdges)

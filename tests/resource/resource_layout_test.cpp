@@ -2,7 +2,12 @@
 // compaction, moves; and the rules by which a stored map is trusted.
 #include "tests/resource/resource_fixture.h"
 
+#include "kozsys1/core/byte_order.h"
+#include "resource/resource_format.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -266,6 +271,74 @@ TEST_F(Layout, MapRules)
     EXPECT_FALSE(open()->RESOURCEFILEISOPEN()) << "a later version is refused";
     write_host("DATA.RES", "not a container at all");
     EXPECT_FALSE(open()->RESOURCEFILEISOPEN());
+}
+
+// The look-up a read makes in a stored map before it is taken apart gives
+// what a walk of the map gives: for a sound map and for the map with any one
+// byte changed, cut short, with another slot count or an earlier end.
+TEST(StoredMap, TheLookUpGivesWhatTheWalkGives)
+{
+    const auto entry
+        = [](const char *type, std::int32_t id, std::int32_t used, std::uint32_t capacity, std::uint32_t offset, const char *text) {
+              koz::MapEntry e;
+              e.record.type = koz::TypeName::from(type);
+              e.record.id = id;
+              e.record.used = used;
+              e.record.capacity = capacity;
+              e.record.text_flag = text[0] != 0 ? 1 : 0;
+              e.offset = offset;
+              e.text = text;
+              return e;
+          };
+    // Used and free slots, texts, a type in other letter cases, and one key
+    // twice (the later one is found).
+    const std::vector<koz::MapEntry> entries { entry("DATA", 1, 10, 10, 256, ""), entry("DATA", 2, -1, 20, 298, "free"),
+        entry("data", 3, 5, 8, 414, "a text"), entry("DATA", 1, 4, 4, 518, ""), entry("OTHER", 1, 0, 0, 554, ""),
+        entry("DATA", 7, 1, 1, 586, "") };
+    const std::uint64_t map_offset = 619;
+    const std::vector<std::uint8_t> sound = koz::encode_map(entries);
+    const auto walked = [](const std::vector<std::uint8_t> &image, std::uint32_t slots, std::uint64_t end, std::uint64_t type,
+                            std::int32_t id) {
+        koz::StoredMapFind found;
+        found.sound = koz::walk_stored_map(
+            image.data(), image.size(), slots, end, [&](const std::uint8_t *record, std::uint32_t offset, std::size_t) {
+                koz::TypeName name;
+                std::memcpy(name.bytes, record + 8, 8);
+                if (static_cast<std::int32_t>(koz::le32(record + 16)) == id && koz::le32(record) != 0xFFFFFFFF && name.folded() == type) {
+                    found.record = record;
+                    found.offset = offset;
+                }
+            });
+        return found.sound ? found : koz::StoredMapFind {};
+    };
+    const std::pair<const char *, std::int32_t> keys[]
+        = { { "DATA", 1 }, { "Data", 3 }, { "DATA", 2 }, { "OTHER", 1 }, { "DATA", 7 }, { "DATA", 9 } };
+    int sound_found = 0;
+    const auto compare = [&](const std::vector<std::uint8_t> &image, std::uint32_t slots, std::uint64_t end, const std::string &what) {
+        for (const auto &[type, id] : keys) {
+            const std::uint64_t folded = koz::TypeName::from(type).folded();
+            const koz::StoredMapFind want = walked(image, slots, end, folded, id);
+            const koz::StoredMapFind got = koz::find_in_stored_map(image.data(), image.size(), slots, end, folded, id);
+            ASSERT_EQ(got.sound, want.sound) << what << ", " << type << " " << id;
+            ASSERT_EQ(got.record, want.record) << what << ", " << type << " " << id;
+            ASSERT_EQ(got.offset, want.offset) << what << ", " << type << " " << id;
+            sound_found += got.sound && got.record != nullptr ? 1 : 0;
+        }
+    };
+    compare(sound, 6, map_offset, "the sound map");
+    EXPECT_EQ(sound_found, 4) << "DATA 1 (the later), data 3, OTHER 1 and DATA 7";
+    EXPECT_EQ(koz::find_in_stored_map(sound.data(), sound.size(), 6, map_offset, koz::TypeName::from("DATA").folded(), 1).offset, 518u);
+    compare(sound, 5, map_offset, "another slot count");
+    compare(sound, 6, map_offset - 1, "a map that begins inside the last slot");
+    for (std::size_t length = 0; length < sound.size(); ++length)
+        compare(std::vector<std::uint8_t>(sound.begin(), sound.begin() + static_cast<long>(length)), 6, map_offset,
+            "cut to " + std::to_string(length));
+    for (std::size_t at = 0; at < sound.size(); ++at)
+        for (const std::uint8_t value : { 0x00, 0x01, 0x02, 0x20, 0x40, 0x7F, 0x80, 0xFF }) {
+            std::vector<std::uint8_t> changed = sound;
+            changed[at] = value;
+            compare(changed, 6, map_offset, "byte " + std::to_string(at) + " = " + std::to_string(value));
+        }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "temp_drive.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -53,6 +55,43 @@ TEST_F(Drives, SharedMountLookupsGiveTheSameAnswers)
         EXPECT_EQ(answers(), alone) << "the inner scope's end leaves the outer one's lookups";
     }
     EXPECT_EQ(answers(), alone);
+}
+
+// The file system's type number answers for the types it knows as the mount
+// table would, at every mount point of this machine (and at a missing file
+// under it, which is asked of the folder that holds it): for A: and F: (a
+// removable device gives floppy for A:), and whether it is a network drive
+// or the file lies on a network file system.
+TEST_F(Drives, FileSystemTypesAnswerAsTheMountTableDoes)
+{
+    std::vector<std::string> places { "/", "/proc", m_root.string(), host("missing/file").string() };
+    std::ifstream table("/proc/self/mountinfo");
+    for (std::string line; std::getline(table, line);) {
+        std::istringstream fields(line);
+        std::string field;
+        for (int i = 0; i < 5 && fields >> field; ++i) { }
+        // Mount points with blanks or commas are escaped in the table and
+        // cannot be given in KOZ_DRIVES.
+        if (!field.empty() && field.front() == '/' && field.find_first_of("\\,:") == std::string::npos)
+            places.push_back(field);
+    }
+    ASSERT_GT(places.size(), 4u);
+    for (const std::string &place : places) {
+        SCOPED_TRACE(place);
+        map_drives("A=" + place + ",F=" + place);
+        for (const char letter : { 'A', 'F' }) {
+            const koz::DriveKind kind = koz::kind_by_mount_table(letter);
+            EXPECT_EQ(koz::drive_kind(letter), kind) << letter;
+            EXPECT_EQ(koz::drive_is_network(letter), kind == koz::DriveKind::network) << letter;
+        }
+        const std::string file = place + "/no such file";
+        EXPECT_EQ(koz::on_network_file_system(file), koz::on_network_file_system_by_mount_table(file));
+        EXPECT_EQ(koz::on_network_file_system(place), koz::on_network_file_system_by_mount_table(place));
+    }
+    map_drives("N=" + m_root.string() + ":network,D=" + m_root.string() + ":cdrom");
+    EXPECT_TRUE(koz::drive_is_network('N')) << "a forced kind is the answer";
+    EXPECT_FALSE(koz::drive_is_network('D'));
+    EXPECT_FALSE(koz::drive_is_network('E')) << "no drive";
 }
 
 TEST_F(Drives, StartsOnTheDriveThatHoldsTheWorkingDirectory)

@@ -33,7 +33,6 @@ const char *const usage_text
 
 int main(int argc, char **argv)
 {
-    std::ios::sync_with_stdio(false);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::fputs(usage_text, stderr);

@@ -2,8 +2,9 @@
 #pragma once
 
 #include <cerrno>
+#include <cstring>
+#include <memory>
 #include <unistd.h>
-#include <vector>
 
 namespace spell_tool {
 
@@ -65,10 +66,13 @@ template <typename Visit> std::size_t WordScanner::scan(std::string_view data, b
 template <typename Visit> bool StreamScanner::scan(Visit &&visit)
 {
     constexpr std::size_t piece = 64 * 1024;
-    std::vector<char> buffer(2 * piece);
+    constexpr std::size_t size = 2 * piece;
+    // Not cleared: only the bytes read are looked at, and an empty input
+    // touches none of it.
+    const std::unique_ptr<char[]> buffer(new char[size]);
     std::size_t held = 0;
     for (;;) {
-        ssize_t got = ::read(m_fd, buffer.data() + held, buffer.size() - held);
+        ssize_t got = ::read(m_fd, buffer.get() + held, size - held);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -78,13 +82,13 @@ template <typename Visit> bool StreamScanner::scan(Visit &&visit)
         held += static_cast<std::size_t>(got);
         const bool final = got == 0;
         bool go_on = true;
-        const std::size_t used = m_scanner.scan(std::string_view(buffer.data(), held), final, [&](const Word &word) {
+        const std::size_t used = m_scanner.scan(std::string_view(buffer.get(), held), final, [&](const Word &word) {
             go_on = visit(word);
             return go_on;
         });
         if (final || !go_on)
             return true;
-        std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(used), buffer.begin() + static_cast<std::ptrdiff_t>(held), buffer.begin());
+        std::memmove(buffer.get(), buffer.get() + used, held - used);
         held -= used;
     }
 }
