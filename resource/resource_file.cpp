@@ -1219,10 +1219,11 @@ TBOOLEAN TRESOURCEFILE::SETRESOURCEFILEHEADER(TRESOURCEFILEHEADER *header)
     header->map_offset = m_header.map_offset;
     header->number_of_types = m_header.number_of_types;
     header->number_of_slots = m_header.number_of_slots;
-    header->modification_time = now();
+    const std::int32_t time = now();
+    header->modification_time = time;
     m_header = *header;
     write_header();
-    set_file_time(now());
+    touch_file_time(time);
     remember_signature();
     return 1;
 }
