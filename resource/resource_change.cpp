@@ -84,6 +84,7 @@ void TRESOURCEFILE::mark_changing()
     std::uint8_t bytes[koz::resource_header_size];
     koz::encode_header(changing, bytes);
     write_at(0, bytes, sizeof bytes);
+    m_slots_on_disk = changing.number_of_slots;
     remember_signature();
 }
 
@@ -158,13 +159,22 @@ bool TRESOURCEFILE::store_into_new_slot(const std::uint8_t *bytes, std::uint32_t
     record.time = time;
     if (offset + record.slot_length() > 0x7FFFFFFF)
         return false;
-    // The placeholder and the data in one write, then the record in one:
-    // cut anywhere, it still ends in the placeholder's invalid text flag.
-    std::vector<std::uint8_t> slot(koz::resource_record_size + size);
-    koz::encode_record(placeholder_record(), slot.data());
+    // A slot behind those the header in the file counts is read by no one
+    // (a scan reads only as many records as the header counts) until the
+    // header that counts it is written: the record and the data go in one
+    // write. Otherwise the placeholder and the data in one write, then the
+    // record in one: cut anywhere, it still ends in the placeholder's
+    // invalid text flag.
+    const bool counted_later = static_cast<std::int64_t>(m_map.size()) >= m_slots_on_disk;
+    m_slot_buffer.resize(koz::resource_record_size + size);
+    koz::encode_record(counted_later ? record : placeholder_record(), m_slot_buffer.data());
     if (size > 0)
-        std::memcpy(slot.data() + koz::resource_record_size, bytes, size);
-    if (!write_at(offset, slot.data(), slot.size()) || !write_zeros(offset + slot.size(), room) || !write_record_at(offset, record))
+        std::memcpy(m_slot_buffer.data() + koz::resource_record_size, bytes, size);
+    if (!write_at(offset, m_slot_buffer.data(), m_slot_buffer.size()) || !write_zeros(offset + m_slot_buffer.size(), room))
+        return false;
+    if (counted_later)
+        m_touched.push_back(static_cast<std::uint32_t>(offset));
+    else if (!write_record_at(offset, record))
         return false;
     m_map.push_back({ record, static_cast<std::uint32_t>(offset), {} });
     ++m_header.number_of_slots;
@@ -234,11 +244,6 @@ TBOOLEAN TRESOURCEFILE::ADDRESOURCEBLOCK(TMEMBLOCK &data, const char *type, long
     if (!access.ready())
         return 0;
     const long existing = access.find(type, id);
-    // With updating off the header on disk already tells readers to scan;
-    // it needs the changing form only when a change may leave a slot behind
-    // the header's count that holds the one copy of a resource.
-    if (m_updating || existing >= 0)
-        mark_changing();
     const std::uint64_t length_before = file_length();
 
     TMEMBLOCK copy;
@@ -257,12 +262,21 @@ TBOOLEAN TRESOURCEFILE::ADDRESOURCEBLOCK(TMEMBLOCK &data, const char *type, long
     const auto size = static_cast<std::uint32_t>(stored->GETMEMLENGTH());
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(stored->PTR(0));
     const bool new_type = !type_in_use(name.folded(), -1);
+    const bool in_place = existing >= 0 && m_map[static_cast<std::size_t>(existing)].record.capacity >= size;
+    const std::int64_t free_entry = in_place ? -1 : best_free_slot(size, false);
+    // With updating off the header on disk already tells readers to scan;
+    // it needs the changing form only when a change may leave a slot behind
+    // the header's count that holds the one copy of a resource: a
+    // replacement (its copy behind the end of data, or the old slot freed
+    // after the new one is written), or a free slot taken, whose split puts
+    // one more slot into the chain in front of the last ones.
+    if (m_updating || existing >= 0 || free_entry >= 0)
+        mark_changing();
 
     bool ok = false;
-    if (existing >= 0 && m_map[static_cast<std::size_t>(existing)].record.capacity >= size) {
+    if (in_place) {
         ok = replace_in_place(static_cast<std::size_t>(existing), bytes, size, how);
     } else {
-        const std::int64_t free_entry = best_free_slot(size, false);
         std::size_t entry = 0;
         // The old slot is freed only once the new one is complete; a split
         // in front of it moves it one place on in the map.

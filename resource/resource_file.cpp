@@ -19,6 +19,8 @@
 namespace {
 
 constexpr std::uint64_t copy_piece = 65536;
+
+std::int64_t seconds_of(std::int64_t ns) { return ns >= 0 ? ns / 1000000000 : -((-ns + 999999999) / 1000000000); }
 long writes_until_kill = 0;
 
 } // namespace
@@ -293,13 +295,20 @@ void TRESOURCEFILE::release_os_lock()
 
 void TRESOURCEFILE::end_operation()
 {
-    if (m_signature_due && m_file != nullptr) {
+    if ((m_signature_due || m_time_due) && m_file != nullptr) {
         // On a local drive the file held open is the one the name gave at
         // the check.
         const koz::FileHandle handle = m_on_network ? koz::no_file : m_file->secured_handle();
-        m_signature = handle != koz::no_file ? koz::file_signature_of_open(handle) : koz::file_signature(m_host_path.c_str());
-        m_map_time = static_cast<std::int32_t>(m_signature.modify_ns / 1000000000);
+        auto signature_now
+            = [&] { return handle != koz::no_file ? koz::file_signature_of_open(handle) : koz::file_signature(m_host_path.c_str()); };
+        m_signature = signature_now();
+        if (m_time_due && (handle == koz::no_file || seconds_of(m_signature.modify_ns) != *m_time_due)) {
+            set_file_time(*m_time_due);
+            m_signature = signature_now();
+        }
+        m_map_time = static_cast<std::int32_t>(seconds_of(m_signature.modify_ns));
     }
+    m_time_due.reset();
     m_signature_due = false;
     m_seen_valid = false;
     m_known_length = -1;
@@ -472,7 +481,9 @@ bool TRESOURCEFILE::write_header()
 {
     std::uint8_t bytes[koz::resource_header_size];
     koz::encode_header(m_header, bytes);
-    return write_at(0, bytes, sizeof bytes);
+    const bool ok = write_at(0, bytes, sizeof bytes);
+    m_slots_on_disk = ok ? m_header.number_of_slots : 0x7FFFFFFF;
+    return ok;
 }
 
 std::uint64_t TRESOURCEFILE::file_length()
@@ -522,6 +533,20 @@ void TRESOURCEFILE::set_file_time(std::int32_t time)
         m_file->SETFILEDATE(time);
     else
         koz::set_file_modified(handle, time);
+}
+
+// The file's time stamp shows the time of the last change in whole seconds.
+// The writes of the change have most often left it in that second already:
+// on a local drive, where the closing look at the file held open tells, it
+// is set only when they have not (a clock set back, or a change finished in
+// the next second).
+void TRESOURCEFILE::touch_file_time(std::int32_t time)
+{
+    if (m_operation_depth > 0 && !m_on_network && m_file->secured_handle() != koz::no_file) {
+        m_time_due = time;
+        return;
+    }
+    set_file_time(time);
 }
 
 void TRESOURCEFILE::remember_signature()
@@ -631,6 +656,7 @@ bool TRESOURCEFILE::read_header_and_check(std::uint64_t length, const std::uint8
         m_damage = "it is shorter than its " + std::to_string(koz::resource_header_size) + "-byte header";
     else
         koz::decode_header(header != nullptr ? header : bytes, m_header);
+    m_slots_on_disk = m_damage.empty() ? m_header.number_of_slots : 0x7FFFFFFF;
     const auto map_offset = static_cast<std::uint32_t>(m_header.map_offset);
     const bool map_stated = m_damage.empty() && m_header.version >= koz::resource_version && map_offset != 0;
     // A header that names a stored map describes a whole container; a map
@@ -1170,7 +1196,7 @@ void TRESOURCEFILE::UPDATEHEADERANDRESOURCEMAP(TBOOLEAN touch)
     m_header.container_length = static_cast<std::int32_t>(file_length());
     write_header();
     if (touch)
-        set_file_time(time);
+        touch_file_time(time);
     remember_signature();
 }
 
@@ -1195,10 +1221,11 @@ TBOOLEAN TRESOURCEFILE::SETRESOURCEFILEHEADER(TRESOURCEFILEHEADER *header)
     header->map_offset = m_header.map_offset;
     header->number_of_types = m_header.number_of_types;
     header->number_of_slots = m_header.number_of_slots;
-    header->modification_time = now();
+    const std::int32_t time = now();
+    header->modification_time = time;
     m_header = *header;
     write_header();
-    set_file_time(now());
+    touch_file_time(time);
     remember_signature();
     return 1;
 }

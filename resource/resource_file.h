@@ -17,7 +17,17 @@
 //   of data, covers the area it rewrites with one free slot, and writes the
 //   new records back to front. A completed operation leaves the file byte
 //   for byte as the plain order would. Where a crash leaves two records for
-//   one resource, the later one in the file is the one found.
+//   one resource, the later one in the file is the one found. A scan reads
+//   as many records as the header counts, and a change that may put a slot
+//   in front of the last ones, or give the one copy of a resource a slot
+//   behind them, first writes a header that counts every slot of the chain;
+//   with map updating off, a new slot appended behind the ones the header
+//   counts is read by no one until the header that counts it is written,
+//   so its record and data go in one write.
+// * The file's time stamp. A change that touches the modification time
+//   leaves the file's time stamp at that second. On a local drive the look
+//   at the held file that ends the operation tells whether the writes have
+//   left it there already, and it is set only when they have not.
 // * Seeing other programs' changes. The map check compares a change
 //   signature of the container file (the inode change time at full
 //   precision, the modification time and the size), which every write
@@ -327,6 +337,7 @@ private:
     std::uint64_t file_length();
     bool set_file_length(std::uint64_t length);
     void set_file_time(std::int32_t time);
+    void touch_file_time(std::int32_t time);
     void remember_signature();
     void close_container();
     std::uint64_t end_of_data() const;
@@ -441,6 +452,15 @@ private:
     // The signature is taken once at the end of the operation under way,
     // after its last write, rather than after every step.
     bool m_signature_due { false };
+    // The time stamp the file is to show at the end of the operation under
+    // way (see touch_file_time).
+    std::optional<std::int32_t> m_time_due;
+    // How many slots the header in the file counts, as this object last
+    // read or wrote it (0x7FFFFFFF: as many as the chain holds, while a
+    // change is under way or when not known). Readers look at no slot
+    // beyond it.
+    std::int64_t m_slots_on_disk { 0x7FFFFFFF };
+    std::vector<std::uint8_t> m_slot_buffer; // a new slot's bytes, kept for the next
     // The signature taken when the lock was had, before anything was
     // written: the map check of the operation uses it rather than asking
     // again.

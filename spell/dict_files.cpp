@@ -78,6 +78,20 @@ bool exists(const std::string &name)
     return true;
 }
 
+bool exists_as_spelled(const std::string &folder, const std::string &file_name)
+{
+    std::string host = host_path(folder);
+    if (host.empty())
+        return false;
+    if (host.back() != '/')
+        host += '/';
+    FileHandle handle = open_file(host + file_name, OpenAccess::read_only);
+    if (handle == no_file)
+        return false;
+    close_file(handle);
+    return true;
+}
+
 std::string job_file_path(const std::string &name, TPATH *path, TDISK *disk)
 {
     if (name.empty())

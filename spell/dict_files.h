@@ -35,6 +35,11 @@ std::string folder_of(const std::string &text);
 // Whether the file exists as a regular file that can be read.
 bool exists(const std::string &name);
 
+// The same for a file in a folder (in drive notation) under exactly this
+// spelling: a file that is not there costs no search of the folder for
+// another letter case.
+bool exists_as_spelled(const std::string &folder, const std::string &file_name);
+
 // The path of a job's user list: the drive and folder given (each when not
 // null) and the file name, or empty when there is no file name.
 std::string job_file_path(const std::string &name, TPATH *path, TDISK *disk);

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <new>
 #include <optional>
-#include <string_view>
 
 namespace {
 
@@ -62,13 +61,13 @@ short TSPELL::LOCATEDICT(const char *probe)
 {
     const std::string name = probe ? probe : "";
     // The probe for the main dictionary is first tried with the spelling
-    // that spell build gives it, which the path layer finds without
-    // reading the folder for another letter case.
-    constexpr std::string_view built_name = "dict.D";
+    // that spell build gives it, which needs no search of the folder for
+    // another letter case.
+    const std::string built_name = "dict.D";
     const bool main_probe = std::equal(name.begin(), name.end(), built_name.begin(), built_name.end(),
         [](char a, char b) { return koz::ascii_to_lower(a) == koz::ascii_to_lower(b); });
     for (const std::string &folder : dictionary_search_folders()) {
-        if ((main_probe && koz::spell_files::exists(folder + std::string(built_name))) || koz::spell_files::exists(folder + name)) {
+        if ((main_probe && koz::spell_files::exists_as_spelled(folder, built_name)) || koz::spell_files::exists(folder + name)) {
             m_dictionary_folder = folder;
             m_dictionary_name = folder + "dict";
             m_main_path = dictionary_file(".D");

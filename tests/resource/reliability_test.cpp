@@ -82,15 +82,44 @@ Contents contents_of(TRESOURCEFILE &file)
     return all;
 }
 
-constexpr int steps = 39;
+// A run of adds with map updating off, as a program filling a container
+// does: new resources (some with room to grow), a replacement in its own
+// slot (split) and by a larger one, a free slot taken, a removal; then
+// updating on again and more adds, which write their slots over the stored
+// map (resources of a few hundred bytes, so that writes cross pages).
+void run_bulk(TRESOURCEFILE &file, int step)
+{
+    if (step == 0)
+        file.DISABLEUPDATINGRESOURCEMAP();
+    if (step == 13)
+        file.ENABLEUPDATINGRESOURCEMAP();
+    file.ROOMTOGROW(step % 4 == 3 ? 50 : 0);
+    const std::size_t size = step < 13 ? 30 + static_cast<std::size_t>(step * 211 % 400) : 300 + static_cast<std::size_t>(step * 37 % 100);
+    const std::string bytes(size, static_cast<char>('a' + step % 26));
+    switch (step) {
+    case 5: ContainerTest::add(file, "BULK", 1, bytes.substr(0, 10)); break;
+    case 8: ContainerTest::add(file, "BULK", 2, bytes + bytes); break;
+    case 11: file.REMOVERESOURCEBLOCK("BULK", 4); break;
+    default: ContainerTest::add(file, "BULK", step, bytes); break;
+    }
+}
 
-class Reliability : public ContainerTest { };
+using Mix = void (*)(TRESOURCEFILE &, int);
+
+class Reliability : public ContainerTest {
+protected:
+    void killed_at_every_write(Mix mix, int steps, int least_kill_points);
+};
 
 // A writer killed at each write of the mix in turn, on a fixed and on a
 // network drive: the next opener finds every finished change, the one in
 // flight old or new and whole, one slot per resource, and a removal then
 // removes a resource for good.
-TEST_F(Reliability, AKilledWriterLeavesEveryFinishedChangeAndTheOneInFlightWhole)
+TEST_F(Reliability, AKilledWriterLeavesEveryFinishedChangeAndTheOneInFlightWhole) { killed_at_every_write(run_mix, 39, 200); }
+
+TEST_F(Reliability, AKilledBulkWriterLeavesEveryFinishedAddAndTheOneInFlightWhole) { killed_at_every_write(run_bulk, 24, 60); }
+
+void Reliability::killed_at_every_write(Mix mix, int steps, int least_kill_points)
 {
     // The states after each step, from a run that is not interrupted.
     std::vector<Contents> states;
@@ -98,7 +127,7 @@ TEST_F(Reliability, AKilledWriterLeavesEveryFinishedChangeAndTheOneInFlightWhole
         auto file = open("REFER.RES");
         states.push_back(contents_of(*file));
         for (int step = 0; step < steps; ++step) {
-            run_mix(*file, step);
+            mix(*file, step);
             states.push_back(contents_of(*file));
         }
     }
@@ -118,7 +147,7 @@ TEST_F(Reliability, AKilledWriterLeavesEveryFinishedChangeAndTheOneInFlightWhole
                     auto file = open("CRASH.RES");
                     koz::kill_at_container_write(kill_point);
                     for (int step = 0; step < steps; ++step) {
-                        run_mix(*file, step);
+                        mix(*file, step);
                         if (!koz::test::send(report, "."))
                             return 3;
                     }
@@ -191,7 +220,7 @@ TEST_F(Reliability, AKilledWriterLeavesEveryFinishedChangeAndTheOneInFlightWhole
             ++kill_point;
         }
         EXPECT_TRUE(finished) << "the mix needs more than " << trials << " kill points";
-        EXPECT_GE(trials, 200) << "the mix is to be killed at 200 or more points";
+        EXPECT_GE(trials, least_kill_points) << "the mix is to be killed at " << least_kill_points << " or more points";
         std::printf("%s drive: killed at %d different writes\n", kind + 1, trials - 1);
         total_kills += trials - 1;
     }

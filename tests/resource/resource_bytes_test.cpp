@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -174,6 +176,53 @@ TEST_F(Bytes, AFixedRunOfChangesWritesTheSameBytes)
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(m_hash));
     EXPECT_STREQ(hash, "3b822d994610db38") << "over " << m_steps.size() << " steps";
+}
+
+// The container file's time stamp shows the second of each change, both when
+// the writes have left it there (the real clock) and when they have not (this
+// program's clock, years behind the file system's).
+TEST_F(Bytes, TheFileTimeStampIsTheSecondOfEachChange)
+{
+    for (const bool fixed : { true, false }) {
+        fixed_clock = fixed;
+        const char *name = fixed ? "FIXED.RES" : "REAL.RES";
+        auto file = open(name);
+        ASSERT_TRUE(file->RESOURCEFILEISOPEN());
+        int step = 0;
+        auto check = [&](const char *what) {
+            TRESOURCEFILEHEADER header;
+            ASSERT_TRUE(file->GETRESOURCEFILEHEADER(&header));
+            const std::time_t modified = header.modification_time; // the header's fields are packed
+            struct stat info { };
+            ASSERT_EQ(stat(host(name).c_str(), &info), 0);
+            EXPECT_EQ(info.st_mtime, modified) << what << ", step " << step << (fixed ? ", fixed clock" : "");
+            if (fixed) {
+                EXPECT_EQ(modified, clock_now) << what;
+            }
+            ++step;
+            ++clock_now;
+        };
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(add(*file, "TIME", i, content(i, 100)));
+            check("add");
+        }
+        ASSERT_TRUE(file->REMOVERESOURCEBLOCK("TIME", 1));
+        check("remove");
+        TRESOURCEFILEHEADER texts;
+        ASSERT_TRUE(file->GETRESOURCEFILEHEADER(&texts));
+        std::strcpy(texts.text1, "changed");
+        ASSERT_TRUE(file->SETRESOURCEFILEHEADER(&texts));
+        check("header");
+        file->DISABLEUPDATINGRESOURCEMAP();
+        for (int i = 10; i < 13; ++i) {
+            ASSERT_TRUE(add(*file, "TIME", i, content(i, 100)));
+            check("add, updating off");
+        }
+        ASSERT_TRUE(add(*file, "TIME", 10, content(20, 50)));
+        check("replace, updating off");
+        file->ENABLEUPDATINGRESOURCEMAP();
+    }
+    fixed_clock = true;
 }
 
 } // namespace
