@@ -188,9 +188,12 @@ StoredMapFind find_in_stored_map(const std::uint8_t *image, std::size_t length, 
     // * every entry takes at least 37 bytes, and the count check leaves room
     //   for that many; a text's bytes come out of what is left over (slack),
     //   so the length is checked only where there is a text;
-    // * the other faults are gathered and looked at once at the end, and
-    //   since each slot must begin behind the end of the one before, the
-    //   last one's end is the furthest.
+    // * the other faults are gathered and looked at once at the end: the
+    //   differences used + 1, capacity - used and offset - (end of the slot
+    //   before) are negative for a fault, so their sign bits are collected,
+    //   and the text flags are collected by their bits (above 1 for a
+    //   fault); since each slot must begin behind the end of the one before,
+    //   the last one's end is the furthest.
     constexpr std::size_t least = resource_record_size + 5;
     StoredMapFind result;
     if (length < 4)
@@ -200,21 +203,23 @@ StoredMapFind find_in_stored_map(const std::uint8_t *image, std::size_t length, 
         return result;
     std::size_t slack = length - 4 - std::size_t { count } * least;
     const std::uint8_t *at = image + 4;
-    std::uint64_t end_of_previous = resource_first_slot;
-    bool faulty = false;
+    std::int64_t end_of_previous = resource_first_slot;
+    std::int64_t signs = 0;
+    unsigned flags = 0;
     for (std::uint32_t left = count; left > 0; --left) {
-        const auto used = static_cast<std::int32_t>(le32(at));
-        const std::uint32_t capacity = le32(at + 4);
-        const std::uint8_t text_flag = at[31];
-        const std::uint32_t offset = le32(at + resource_record_size);
-        faulty |= (text_flag > 1) | (used < resource_free) | (static_cast<std::int64_t>(capacity) < used) | (offset < end_of_previous);
-        end_of_previous = offset + resource_record_size + resource_text_size * std::uint64_t { text_flag } + capacity;
-        if (static_cast<std::int32_t>(le32(at + 16)) == id && used != resource_free) [[unlikely]] {
+        const std::int64_t used = static_cast<std::int32_t>(le32(at));
+        const std::int64_t capacity = le32(at + 4);
+        const unsigned text_flag = at[31];
+        const std::int64_t offset = le32(at + resource_record_size);
+        flags |= text_flag;
+        signs |= (used + 1) | (capacity - used) | (offset - end_of_previous);
+        end_of_previous = offset + resource_record_size + resource_text_size * std::int64_t { text_flag } + capacity;
+        if (static_cast<std::int32_t>(le32(at + 16)) == id) [[unlikely]] {
             TypeName name;
             std::memcpy(name.bytes, at + 8, 8);
-            if (name.folded() == type) {
+            if (used != resource_free && name.folded() == type) {
                 result.record = at;
-                result.offset = offset;
+                result.offset = static_cast<std::uint32_t>(offset);
             }
         }
         const std::uint8_t *text = at + resource_record_size + 4;
@@ -233,7 +238,7 @@ StoredMapFind find_in_stored_map(const std::uint8_t *image, std::size_t length, 
             at += text_length;
         }
     }
-    if (faulty || (count > 0 && end_of_previous > map_offset))
+    if (signs < 0 || flags > 1 || (count > 0 && end_of_previous > static_cast<std::int64_t>(map_offset)))
         return {};
     result.sound = true;
     return result;
