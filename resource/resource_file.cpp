@@ -295,14 +295,16 @@ void TRESOURCEFILE::release_os_lock()
 
 void TRESOURCEFILE::end_operation()
 {
-    if (m_signature_due && m_file != nullptr) {
+    if ((m_signature_due || m_time_due) && m_file != nullptr) {
         // On a local drive the file held open is the one the name gave at
         // the check.
         const koz::FileHandle handle = m_on_network ? koz::no_file : m_file->secured_handle();
-        m_signature = handle != koz::no_file ? koz::file_signature_of_open(handle) : koz::file_signature(m_host_path.c_str());
-        if (m_time_due && handle != koz::no_file && seconds_of(m_signature.modify_ns) != *m_time_due) {
+        auto signature_now
+            = [&] { return handle != koz::no_file ? koz::file_signature_of_open(handle) : koz::file_signature(m_host_path.c_str()); };
+        m_signature = signature_now();
+        if (m_time_due && (handle == koz::no_file || seconds_of(m_signature.modify_ns) != *m_time_due)) {
             set_file_time(*m_time_due);
-            m_signature = koz::file_signature_of_open(handle);
+            m_signature = signature_now();
         }
         m_map_time = static_cast<std::int32_t>(seconds_of(m_signature.modify_ns));
     }
@@ -1228,10 +1230,11 @@ TBOOLEAN TRESOURCEFILE::SETRESOURCEFILEHEADER(TRESOURCEFILEHEADER *header)
     header->map_offset = m_header.map_offset;
     header->number_of_types = m_header.number_of_types;
     header->number_of_slots = m_header.number_of_slots;
-    header->modification_time = now();
+    const std::int32_t time = now();
+    header->modification_time = time;
     m_header = *header;
     write_header();
-    set_file_time(now());
+    touch_file_time(time);
     remember_signature();
     return 1;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 namespace koz::spell_files {
 
@@ -21,8 +22,30 @@ std::string with_backslash(std::string folder)
     return folder;
 }
 
+// Whether an absolute path is already in normal form: no empty, "." or
+// ".." component.
+bool is_plain_absolute(const std::string &host)
+{
+    if (host.empty() || host.front() != '/')
+        return false;
+    for (std::size_t start = 1; start <= host.size();) {
+        std::size_t end = host.find('/', start);
+        if (end == std::string::npos)
+            end = host.size();
+        const std::string_view part(host.data() + start, end - start);
+        if ((part.empty() && end != host.size()) || part == "." || part == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::string drive_folder_of_host(const std::string &host)
 {
+    // The usual case, an absolute path as given, needs no working folder
+    // and no rewriting.
+    if (is_plain_absolute(host))
+        return with_backslash(drive_notation(host));
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(host, error);
     if (error)

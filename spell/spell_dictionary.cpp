@@ -210,7 +210,9 @@ short TSPELL::SPELLINIT()
     if (!read_list(".s", m_small, m_small_length, "Can not open the small word dictionary file.", "Small Word dictionary too large.",
             "Error reading the small word dictionary file."))
         return 0;
-    m_small_entries.assign(256 + 65536, false);
+    // An empty small-word list needs no table: no entry can be found.
+    if (m_small_length > 2)
+        m_small_entries.assign(256 + 65536, false);
     for (std::size_t i = 0; i + 2 < m_small_length; ++i) {
         if (m_small[i] != ',')
             continue;

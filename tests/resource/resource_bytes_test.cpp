@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -207,6 +208,11 @@ TEST_F(Bytes, TheFileTimeStampIsTheSecondOfEachChange)
         }
         ASSERT_TRUE(file->REMOVERESOURCEBLOCK("TIME", 1));
         check("remove");
+        TRESOURCEFILEHEADER texts;
+        ASSERT_TRUE(file->GETRESOURCEFILEHEADER(&texts));
+        std::strcpy(texts.text1, "changed");
+        ASSERT_TRUE(file->SETRESOURCEFILEHEADER(&texts));
+        check("header");
         file->DISABLEUPDATINGRESOURCEMAP();
         for (int i = 10; i < 13; ++i) {
             ASSERT_TRUE(add(*file, "TIME", i, content(i, 100)));
