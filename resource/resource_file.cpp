@@ -781,7 +781,7 @@ void TRESOURCEFILE::append_to_quick_map(std::size_t entry)
         m_quick_map.push_back({ key, static_cast<std::int64_t>(entry) });
     else
         m_order_built = false;
-    m_lookup_list.push_back({ key, e.offset });
+    m_lookup_list.push_back({ key, e.offset, static_cast<std::uint32_t>(entry) });
     m_lookup_index[key] = m_lookup_list.size() - 1;
 }
 
@@ -840,7 +840,7 @@ void TRESOURCEFILE::BUILDQUICKRESOURCEMAP()
     const std::vector<QuickEntry> &order = map_order();
     m_lookup_list.reserve(order.size());
     for (const QuickEntry &q : order)
-        m_lookup_list.push_back({ q.key, m_map[static_cast<std::size_t>(q.entry)].offset });
+        m_lookup_list.push_back({ q.key, m_map[static_cast<std::size_t>(q.entry)].offset, static_cast<std::uint32_t>(q.entry) });
     m_type_use.clear();
     m_free_slots = 0;
     for (const koz::MapEntry &e : m_map) {
@@ -963,13 +963,22 @@ long TRESOURCEFILE::lookup(const Key &key)
         return -1;
     std::size_t place = found->second;
     const std::int64_t offset = m_lookup_list[place].entry;
+    std::uint32_t hint = m_lookup_list[place].hint;
+    long index = 0;
+    if (hint < m_map.size() && m_map[hint].offset == offset) {
+        index = static_cast<long>(hint);
+    } else {
+        index = index_of(static_cast<std::uint32_t>(offset));
+        hint = index >= 0 ? static_cast<std::uint32_t>(index) : UINT32_MAX;
+        m_lookup_list[place].hint = hint;
+    }
     if (place + 20 < m_lookup_list.size()) {
         m_lookup_list[place].entry = -1;
-        m_lookup_list.push_back({ key, offset });
+        m_lookup_list.push_back({ key, offset, hint });
         found->second = m_lookup_list.size() - 1;
         close_up_lookup_list();
     }
-    return index_of(static_cast<std::uint32_t>(offset));
+    return index;
 }
 
 long TRESOURCEFILE::find(const char *type, long id) { return OFFSETINTOMAP(id, type); }

@@ -246,10 +246,14 @@ private:
     // In the lookup list, entry is the slot's offset (which stays when free
     // slots around it are merged or split), -1 once the entry has moved to
     // the end of the list or the resource has gone; in the list of the map's
-    // order it is the index into the map.
+    // order it is the index into the map. In the lookup list, hint is where
+    // in the map the slot was last seen: the index is taken from there when
+    // the map still has the slot there (changes move entries), rather than
+    // searched for.
     struct QuickEntry {
         Key key;
         std::int64_t entry;
+        std::uint32_t hint { UINT32_MAX };
     };
 
     void open_container(const char *name, TPATH *path, TDISK *disk, TFILEOPEN mode, long position, const char *password);
