@@ -12,10 +12,11 @@
 
 namespace koz {
 
-FileHandle open_file(const std::string &host, OpenAccess access)
+namespace {
+
+// Keeps fd when it is a regular file, else closes it.
+FileHandle regular_file(int fd, std::int64_t *size)
 {
-    int flags = (access == OpenAccess::read_write ? O_RDWR : O_RDONLY) | O_CLOEXEC;
-    int fd = open(host.c_str(), flags);
     if (fd < 0)
         return no_file;
     // The length and times are asked of the file system itself, not of a
@@ -29,6 +30,8 @@ FileHandle open_file(const std::string &host, OpenAccess access)
             close(fd);
             return no_file;
         }
+        if (size != nullptr)
+            *size = static_cast<std::int64_t>(fresh.stx_size);
         return fd;
     }
     struct stat info { };
@@ -36,7 +39,33 @@ FileHandle open_file(const std::string &host, OpenAccess access)
         close(fd);
         return no_file;
     }
+    if (size != nullptr)
+        *size = static_cast<std::int64_t>(info.st_size);
     return fd;
+}
+
+int open_flags(OpenAccess access) { return (access == OpenAccess::read_write ? O_RDWR : O_RDONLY) | O_CLOEXEC; }
+
+} // namespace
+
+FileHandle open_file(const std::string &host, OpenAccess access, std::int64_t *size)
+{
+    return regular_file(open(host.c_str(), open_flags(access)), size);
+}
+
+FileHandle open_file_in(FileHandle folder, const char *name, OpenAccess access, std::int64_t *size)
+{
+    if (folder == no_file || name == nullptr || *name == '\0')
+        return no_file;
+    return regular_file(openat(folder, name, open_flags(access)), size);
+}
+
+FileHandle open_folder(const std::string &host)
+{
+    if (host.empty())
+        return no_file;
+    int fd = open(host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return fd < 0 ? no_file : fd;
 }
 
 FileHandle create_file(const std::string &host, CreateMode mode)

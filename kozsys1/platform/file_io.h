@@ -17,7 +17,14 @@ enum class OpenAccess : std::uint8_t { read_write, read_only };
 enum class CreateMode : std::uint8_t { replace, exclusive };
 
 // Opens an existing regular file; no_file when it cannot be opened so.
-FileHandle open_file(const std::string &host, OpenAccess access);
+// With size given, the file's length is put there (the look that checks
+// the file's kind has it at no extra cost).
+FileHandle open_file(const std::string &host, OpenAccess access, std::int64_t *size = nullptr);
+// The same for a file named relative to a folder opened by open_folder.
+FileHandle open_file_in(FileHandle folder, const char *name, OpenAccess access, std::int64_t *size = nullptr);
+// A folder held open only to name files relative to it (close_file lets it
+// go); no_file when the path names no folder.
+FileHandle open_folder(const std::string &host);
 // Creates a file with read and write permission (as the umask allows) and
 // returns it open for reading and writing. With replace an existing file of
 // the name is removed first; with exclusive the creation fails when one
