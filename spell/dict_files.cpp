@@ -118,7 +118,11 @@ Folder::Folder(const std::string &folder) { m_handle = open_folder(host_path(fol
 
 Folder::~Folder() { close_file(m_handle); }
 
-Folder::Folder(Folder &&other) noexcept : m_handle(other.m_handle) { other.m_handle = -1; }
+Folder::Folder(Folder &&other) noexcept
+    : m_handle(other.m_handle)
+{
+    other.m_handle = -1;
+}
 
 Folder &Folder::operator=(Folder &&other) noexcept
 {
@@ -139,10 +143,7 @@ bool Folder::holds(const char *file_name, std::int64_t &length) const
     return true;
 }
 
-ReadFile::ReadFile(const std::string &name)
-{
-    m_handle = open_file(host_path(name), OpenAccess::read_only, &m_length);
-}
+ReadFile::ReadFile(const std::string &name) { m_handle = open_file(host_path(name), OpenAccess::read_only, &m_length); }
 
 ReadFile::ReadFile(const Folder &folder, const char *file_name, const std::string &name)
 {

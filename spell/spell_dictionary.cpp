@@ -235,8 +235,8 @@ short TSPELL::SPELLINIT()
     if (!read_list(folder, ".APP", m_application, m_application_length, "Can not open the application dictionary file.",
             "Application dictionary too large.", "Error reading the application dictionary file."))
         return 0;
-    if (!read_list(folder, ".s", m_small, m_small_length, "Can not open the small word dictionary file.", "Small Word dictionary too large.",
-            "Error reading the small word dictionary file."))
+    if (!read_list(folder, ".s", m_small, m_small_length, "Can not open the small word dictionary file.",
+            "Small Word dictionary too large.", "Error reading the small word dictionary file."))
         return 0;
     // An empty small-word list needs no table: no entry can be found.
     if (m_small_length > 2)
