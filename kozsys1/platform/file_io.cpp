@@ -12,7 +12,7 @@
 
 namespace koz {
 
-FileHandle open_file(const std::string &host, OpenAccess access)
+FileHandle open_file(const std::string &host, OpenAccess access, std::int64_t &size, std::int64_t &modified)
 {
     int flags = (access == OpenAccess::read_write ? O_RDWR : O_RDONLY) | O_CLOEXEC;
     int fd = open(host.c_str(), flags);
@@ -24,11 +24,14 @@ FileHandle open_file(const std::string &host, OpenAccess access)
     // and a change would then be written over the other's data. On a local
     // file system this costs nothing.
     struct statx fresh { };
-    if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_TYPE | STATX_SIZE | STATX_MTIME, &fresh) == 0) {
+    if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_TYPE | STATX_SIZE | STATX_MTIME, &fresh) == 0
+        && (fresh.stx_mask & (STATX_TYPE | STATX_SIZE | STATX_MTIME)) == (STATX_TYPE | STATX_SIZE | STATX_MTIME)) {
         if (!S_ISREG(fresh.stx_mode)) {
             close(fd);
             return no_file;
         }
+        size = static_cast<std::int64_t>(fresh.stx_size);
+        modified = static_cast<std::int64_t>(fresh.stx_mtime.tv_sec);
         return fd;
     }
     struct stat info { };
@@ -36,7 +39,16 @@ FileHandle open_file(const std::string &host, OpenAccess access)
         close(fd);
         return no_file;
     }
+    size = static_cast<std::int64_t>(info.st_size);
+    modified = static_cast<std::int64_t>(info.st_mtime);
     return fd;
+}
+
+FileHandle open_file(const std::string &host, OpenAccess access)
+{
+    std::int64_t size = 0;
+    std::int64_t modified = 0;
+    return open_file(host, access, size, modified);
 }
 
 FileHandle create_file(const std::string &host, CreateMode mode)

@@ -18,6 +18,9 @@ enum class CreateMode : std::uint8_t { replace, exclusive };
 
 // Opens an existing regular file; no_file when it cannot be opened so.
 FileHandle open_file(const std::string &host, OpenAccess access);
+// The same, giving the file's size and modification time (seconds since
+// 1970) as the file system tells them at the opening.
+FileHandle open_file(const std::string &host, OpenAccess access, std::int64_t &size, std::int64_t &modified);
 // Creates a file with read and write permission (as the umask allows) and
 // returns it open for reading and writing. With replace an existing file of
 // the name is removed first; with exclusive the creation fails when one
