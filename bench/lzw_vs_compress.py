@@ -15,6 +15,9 @@ with the block that the library's TCOMPRESSION writes (lzw_pipe_library, built b
 during the rounds every output is compared with that first one. Rounds
 alternate the tools, the warm-up round is dropped, figures are medians.
 Ratio = compress's time over ours (above 1: faster); the goal is 1.5.
+maxrss is each tool's peak resident memory (GNU time, a separate run); ours
+should not grow with the input: the goal is at most 8 MB at every size, and
+the last lines give the range over all sizes for both tools.
 Needs ncompress (apt-get install ncompress).
 """
 import argparse
@@ -36,6 +39,8 @@ parser.add_argument("--skip-library-check", action="store_true",
                     help="do not compare with lzw_pipe_library")
 args = parser.parse_args()
 GOAL = 1.5
+MEMORY_GOAL_KB = 8 * 1024
+peak = {}  # (tool, direction) -> [max rss kB at each corpus]
 
 pipe = os.path.abspath(args.pipe) if args.pipe else os.path.join(os.path.abspath(args.build), "bench", "lzw_pipe")
 if not os.access(pipe, os.X_OK):
@@ -95,6 +100,7 @@ for kind, make in (("text", bench.sized_text), ("random", bench.sized_random)):
             result = bench.interleave(tools, rounds=args.rounds, work=work)
             ours = result[tools[0][0]][0]
             for name, (seconds, rss) in result.items():
+                peak.setdefault(name, []).append(rss)
                 ratio, goal = "", ""
                 if name != tools[0][0]:
                     r = seconds / ours
@@ -108,4 +114,9 @@ for kind, make in (("text", bench.sized_text), ("random", bench.sized_random)):
             corpus, os.path.getsize(ours_packed), size / os.path.getsize(ours_packed), os.path.getsize(theirs_packed),
             size / os.path.getsize(theirs_packed)))
         sys.stdout.flush()
+for name, values in peak.items():
+    line = "peak memory %-16s %7dk .. %7dk over all corpora" % (name, min(values), max(values))
+    if name.startswith("lzw_pipe"):
+        line += "  goal <= %dk %s" % (MEMORY_GOAL_KB, "met" if 0 < max(values) <= MEMORY_GOAL_KB else "MISSED")
+    print(line)
 shutil.rmtree(work, ignore_errors=True)

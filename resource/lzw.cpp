@@ -49,6 +49,15 @@ public:
 
     void put(std::uint32_t code) { put_if(code, true); }
 
+    // Points the writer at a new buffer; the bits of a half-written byte
+    // are kept and come first there.
+    void rebind(std::uint8_t *dst, std::size_t capacity)
+    {
+        m_dst = dst;
+        m_capacity = capacity;
+        m_count = 0;
+    }
+
     // A half-filled last byte is completed with its own top bits, exactly as
     // a writer that appends the pending byte's value as eight more bits does.
     void close()
@@ -124,6 +133,15 @@ enum class Step {
     return Step::emitted;
 }
 
+// The string after a byte: the dictionary's entry when it has one, else the
+// byte begins a new string. Either happens about as often, so the choice is
+// marked as unpredictable: the compiler then makes it a conditional move,
+// not a branch that is mispredicted about once a string.
+[[gnu::always_inline]] inline std::uint32_t next_string(std::uint32_t code, std::uint8_t byte)
+{
+    return __builtin_expect_with_probability(code == 0, 1, 0.5) ? byte : code;
+}
+
 // The same for a piece whose codes cannot reach the budget: no check, and
 // the code written or not by a condition.
 [[gnu::always_inline]] inline void parse_byte_within_budget(
@@ -132,7 +150,7 @@ enum class Step {
     const std::uint32_t code = child_of(child, string, byte);
     const bool ends = code == 0;
     out.put_if(string, ends);
-    string = ends ? byte : code;
+    string = next_string(code, byte);
 }
 
 // Whether `strings` more strings must make the codes reach the budget: all
@@ -171,12 +189,12 @@ public:
     [[gnu::always_inline]] void step(const std::uint16_t *child, const std::uint8_t *src, std::size_t j)
     {
         // Written whether the string ends here or not; kept only when it does.
-        const std::uint32_t code = child_of(child, m_string, src[j]);
-        const bool ends = code == 0;
+        const std::uint8_t byte = src[j];
+        const std::uint32_t code = child_of(child, m_string, byte);
         m_codes[m_count] = static_cast<std::uint16_t>(m_string);
         m_starts[m_count + 1] = static_cast<std::uint32_t>(j);
-        m_count += ends;
-        m_string = ends ? src[j] : code;
+        m_count += code == 0;
+        m_string = next_string(code, byte);
     }
 
     // Whether a string of this parse begins at i; `from` remembers how far
@@ -208,132 +226,249 @@ private:
     std::uint32_t m_string { 0 };
 };
 
-// One call of the encoder: the parse's state and its two phases.
-class Encoder {
+// A look at the input ahead of the parse, once the dictionary is full:
+// whether the rest is bound to take the codes past the budget, shown from
+// the pairs of neighbouring bytes inside the dictionary's strings. The parse
+// can only extend a string across such a pair, so at every other pair of the
+// rest a new string begins. The rest is counted in chunks until that proves
+// the budget will be reached, or until the pairs counted so far show that it
+// will not be proved (text: after the first chunk). Random data is then
+// given up after a quick count over about half of it instead of a parse of
+// more than half.
+class Foresight {
 public:
-    Encoder(const std::uint8_t *src, std::size_t src_length, std::uint8_t *dst, std::size_t dst_capacity, Lzw12EncodeTables &tables)
-        : m_src(src)
-        , m_length(src_length)
-        , m_budget(lzw12_budget(src_length))
-        , m_out(dst, dst_capacity)
+    static constexpr std::size_t chunk = 64 * 1024;
+
+    // previous: the byte before the rest; rest: its length.
+    Foresight(const std::uint32_t *defined, std::uint32_t defined_count, std::uint8_t previous, std::size_t rest)
+        : m_breaks(256 * 256, 1) // 1: a string never extends across the pair
+        , m_rest(rest)
+        , m_previous(previous)
+    {
+        // The k-th entry defined is string code 257 + k, and its key holds
+        // the string's last byte.
+        for (std::uint32_t k = 0; k < defined_count; ++k) {
+            const std::uint32_t key = defined[k];
+            const std::uint32_t prefix = key & 0xFFF;
+            const std::uint32_t last = prefix < first_string_code ? prefix : defined[prefix - first_string_code] >> 12;
+            m_breaks[(last << 8) | (key >> 12)] = 0;
+        }
+    }
+
+    // The next bytes of the rest, with the parse's state: its code bytes and
+    // budget, and its longest string. Kept out of line: inlined into the
+    // parse, it slowed the parse of text by a sixth.
+    [[gnu::noinline]] Lzw12Foresight show(
+        const std::uint8_t *ahead, std::size_t length, std::size_t count, std::size_t longest, std::size_t budget)
+    {
+        length = std::min(length, m_rest - m_counted);
+        const std::uint8_t *const breaks = m_breaks.data();
+        for (std::size_t p = 0; p < length;) {
+            const std::size_t chunk_end = std::min(m_rest, (m_counted / chunk + 1) * chunk);
+            const std::size_t take = std::min(length - p, chunk_end - m_counted);
+            std::uint32_t previous = m_previous;
+            std::size_t starts = m_starts;
+            for (std::size_t q = p; q < p + take; ++q) {
+                starts += breaks[(previous << 8) | ahead[q]];
+                previous = ahead[q];
+            }
+            m_previous = static_cast<std::uint8_t>(previous);
+            m_starts = starts;
+            m_counted += take;
+            p += take;
+            if (m_counted < chunk_end)
+                break;
+            if (strings_exceed(count, m_starts + (m_rest - m_counted) / longest, budget))
+                return Lzw12Foresight::over_budget;
+            // The rest at the same rate would not be enough either.
+            if (!strings_exceed(count, static_cast<std::size_t>(static_cast<double>(m_starts) * m_rest / m_counted), budget))
+                return Lzw12Foresight::within_budget;
+        }
+        return m_counted == m_rest ? Lzw12Foresight::within_budget : Lzw12Foresight::undecided;
+    }
+
+private:
+    std::vector<std::uint8_t> m_breaks;
+    std::size_t m_rest;
+    std::size_t m_counted { 0 };
+    std::size_t m_starts { 0 }; // strings that must begin in the bytes counted
+    std::uint8_t m_previous;
+};
+
+} // namespace
+
+namespace detail {
+
+// The encoder's state from one piece of input to the next: the parse, the
+// dictionary it has defined, and the code writer with the bits of a
+// half-written byte. lzw12_encode gives it the whole input as one piece.
+//
+// The parse has two phases. Until the last code is defined it goes byte by
+// byte, defining a string at every code. Once the dictionary is full it no
+// longer changes, and the parse from any place where a string begins is
+// fixed. Each piece of 8 KB is then parsed twice at once: the main parse
+// from where it stands, and a second one that begins a string in the middle
+// of the piece. The two chains of lookups are independent, so their memory
+// loads overlap. When the main parse begins a string where the second one
+// also began one, the rest of the second parse is exactly what the main one
+// would do, and is taken.
+//
+// The code bytes are counted from the start of the buffer the writer points
+// at; the budget is kept in the same terms (what is left of it when the
+// buffer begins), so the parse's checks are the same whatever the pieces.
+class Lzw12Encoder {
+public:
+    Lzw12Encoder(std::size_t total_length, Lzw12EncodeTables &tables)
+        : m_total(total_length)
+        , m_budget(lzw12_budget(total_length))
+        , m_budget_left(m_budget)
         , m_child(tables.child)
         , m_defined(tables.defined)
     {
     }
 
-    // Only the entries that this call defines are cleared again at its end,
-    // so a call costs nothing for the table's size.
-    ~Encoder()
+    // Only the entries that this encoder defined are cleared again at its
+    // end, so it costs nothing for the table's size.
+    void clear_dictionary()
     {
         for (std::uint32_t k = 0; k < m_defined_count; ++k)
             m_child[m_defined[k]] = 0;
+        m_defined_count = 0;
     }
 
-    Encoder(const Encoder &) = delete;
-    Encoder &operator=(const Encoder &) = delete;
+    // Inlined, as every step of the parse, so that the encoder's address
+    // never leaves the function that holds it (see Lzw12StreamEncoder::feed).
+    [[gnu::always_inline]] ~Lzw12Encoder() { }
+    Lzw12Encoder(Lzw12Encoder &&) = default;
+    Lzw12Encoder &operator=(Lzw12Encoder &&) = default;
 
-    Lzw12Encoded run()
+    // Points the writer at dst for the codes that follow.
+    void write_to(std::uint8_t *dst, std::size_t capacity)
     {
-        if (m_length == 0) {
-            m_out.put(end_code);
-            m_out.close();
-            return { Lzw12EncodeResult::ok, m_out.count() };
+        m_flushed += m_out.count();
+        m_out.rebind(dst, capacity);
+        m_budget_left = m_budget > m_flushed ? m_budget - m_flushed : 0;
+    }
+
+    // Code bytes written since write_to.
+    std::size_t written() const { return m_out.count(); }
+    std::size_t unfed() const { return m_total - m_fed; }
+
+    // All of the input at once; false when the budget ran out.
+    [[gnu::always_inline]] bool encode_whole(const std::uint8_t *src, std::size_t length)
+    {
+        if (length == 0)
+            return true;
+        begin_piece(src, length);
+        if (!fill_dictionary())
+            return false;
+        if (m_i < m_end) {
+            Foresight look(m_defined, m_defined_count, src[m_i - 1], length - m_i);
+            if (look.show(src + m_i, length - m_i, m_out.count(), m_longest, m_budget_left) == Lzw12Foresight::over_budget)
+                return false;
         }
-        if (!fill_dictionary() || (m_i < m_length && pairs_prove_over_budget()))
-            return { Lzw12EncodeResult::over_budget, 0 };
-        // Once the dictionary is full it no longer changes, and the parse
-        // from any place where a string begins is fixed. Each piece is
-        // parsed twice at once: the main parse from where it stands, and a
-        // second one that begins a string in the middle of the piece. The
-        // two chains of lookups are independent, so their memory loads
-        // overlap. When the main parse begins a string where the second one
-        // also began one, the rest of the second parse is exactly what the
-        // main one would do, and is taken.
-        if (m_i < m_length)
-            m_side = std::make_unique<SideParse>();
-        while (m_i < m_length) {
-            if (bound_to_exceed(m_out.count(), m_length - m_i, m_longest, m_budget) || !parse_piece())
-                return { Lzw12EncodeResult::over_budget, 0 };
+        if (!parse_full())
+            return false;
+        m_fed = length;
+        return true;
+    }
+
+    // The next piece of the input; false when the budget ran out.
+    [[gnu::always_inline]] bool feed(const std::uint8_t *src, std::size_t length)
+    {
+        m_foresight.reset();
+        if (length == 0)
+            return true;
+        begin_piece(src, length);
+        const bool within = fill_dictionary() && parse_full();
+        m_fed += length;
+        if (within && !m_foresight_given && m_next_code > last_code && m_fed < m_total) {
+            m_foresight = std::make_unique<Foresight>(m_defined, m_defined_count, src[length - 1], m_total - m_fed);
+            m_foresight_given = true;
         }
-        m_out.put(m_string);
+        return within;
+    }
+
+    bool wants_foresight() const { return m_foresight != nullptr; }
+
+    Lzw12Foresight foresee(const std::uint8_t *ahead, std::size_t length)
+    {
+        if (m_foresight == nullptr)
+            return Lzw12Foresight::within_budget;
+        const Lzw12Foresight answer = m_foresight->show(ahead, length, m_out.count(), m_longest, m_budget_left);
+        if (answer != Lzw12Foresight::undecided)
+            m_foresight.reset();
+        return answer;
+    }
+
+    // The last string and the end code, once all the input is parsed.
+    void finish()
+    {
+        if (m_total != 0)
+            m_out.put(m_string);
         m_out.put(end_code);
         m_out.close();
-        return { Lzw12EncodeResult::ok, m_out.count() };
     }
 
 private:
-    // Parses until the last code is defined; false when the budget ran out.
-    bool fill_dictionary()
+    [[gnu::always_inline]] void begin_piece(const std::uint8_t *src, std::size_t length)
     {
-        m_string = m_src[0];
-        std::uint32_t next_code = first_string_code;
-        std::size_t string_length = 1;
-        for (m_i = 1; m_i < m_length && next_code <= last_code; ++m_i) {
+        m_src = src;
+        m_end = length;
+        m_i = 0;
+        if (m_fed == 0) {
+            // The first byte of all begins the first string.
+            m_string = src[0];
+            m_i = 1;
+        }
+    }
+
+    // Parses until the last code is defined or the piece ends; false when
+    // the budget ran out.
+    [[gnu::always_inline]] bool fill_dictionary()
+    {
+        for (; m_i < m_end && m_next_code <= last_code; ++m_i) {
             const std::uint8_t byte = m_src[m_i];
             const std::uint32_t code = child_of(m_child, m_string, byte);
             if (code != 0) {
                 m_string = code;
-                ++string_length;
+                ++m_string_length;
                 continue;
             }
-            if (m_out.count() >= m_budget)
+            if (m_out.count() >= m_budget_left)
                 return false;
             const std::uint32_t key = (static_cast<std::uint32_t>(byte) << 12) | m_string;
-            m_child[key] = static_cast<std::uint16_t>(next_code++);
+            m_child[key] = static_cast<std::uint16_t>(m_next_code++);
             m_defined[m_defined_count++] = key;
-            m_longest = std::max(m_longest, string_length + 1);
+            m_longest = std::max(m_longest, m_string_length + 1);
             m_out.put(m_string);
             m_string = byte;
-            string_length = 1;
+            m_string_length = 1;
         }
         return true;
     }
 
-    // Whether the rest of the input is bound to take the codes past the
-    // budget, shown from the pairs of neighbouring bytes inside the
-    // dictionary's strings: the parse can only extend a string across such a
-    // pair, so at every other pair of the rest a new string begins. The rest
-    // is counted in chunks until that proves the budget will be reached, or
-    // until the pairs counted so far show that it will not be proved (text:
-    // after the first chunk). Random data is then given up after a quick
-    // count over about half of it instead of a parse of more than half. Kept
-    // out of line: inlined, it slowed the parse of text by a sixth.
-    [[gnu::noinline]] bool pairs_prove_over_budget() const
+    // The rest of the piece with the full dictionary; false when the budget
+    // ran out.
+    [[gnu::always_inline]] bool parse_full()
     {
-        constexpr std::size_t chunk = 64 * 1024;
-        std::vector<std::uint8_t> breaks(256 * 256, 1); // 1: a string never extends across the pair
-        // The k-th entry defined is string code 257 + k, and its key holds
-        // the string's last byte.
-        for (std::uint32_t k = 0; k < m_defined_count; ++k) {
-            const std::uint32_t key = m_defined[k];
-            const std::uint32_t prefix = key & 0xFFF;
-            const std::uint32_t last = prefix < first_string_code ? prefix : m_defined[prefix - first_string_code] >> 12;
-            breaks[(last << 8) | (key >> 12)] = 0;
-        }
-        const std::uint8_t *const src = m_src;
-        const std::size_t rest = m_length - m_i;
-        std::size_t starts = 0; // strings that must begin in the bytes counted
-        for (std::size_t at = m_i; at < m_length;) {
-            const std::size_t end = std::min(m_length, at + chunk);
-            for (std::size_t q = at; q < end; ++q)
-                starts += breaks[(static_cast<std::uint32_t>(src[q - 1]) << 8) | src[q]];
-            at = end;
-            if (strings_exceed(m_out.count(), starts + (m_length - end) / m_longest, m_budget))
-                return true;
-            // The rest at the same rate would not be enough either.
-            const std::size_t counted = end - m_i;
-            if (!strings_exceed(m_out.count(), static_cast<std::size_t>(static_cast<double>(starts) * rest / counted), m_budget))
+        if (m_i < m_end && m_side == nullptr)
+            m_side = std::make_unique<SideParse>();
+        while (m_i < m_end) {
+            if (bound_to_exceed(m_out.count(), m_total - m_fed - m_i, m_longest, m_budget_left) || !parse_piece())
                 return false;
         }
-        return false;
+        return true;
     }
 
-    // One piece with the full dictionary; false when the budget ran out.
-    bool parse_piece()
+    // One piece of up to 8 KB with the full dictionary; false when the
+    // budget ran out.
+    [[gnu::always_inline]] bool parse_piece()
     {
         const std::uint16_t *const child = m_child;
         const std::uint8_t *const src = m_src;
-        const std::size_t end = std::min(m_length, m_i + SideParse::piece);
+        const std::size_t budget = m_budget_left;
+        const std::size_t end = std::min(m_end, m_i + SideParse::piece);
         const std::size_t mid = m_i + (end - m_i) / 2;
         SideParse &side = *m_side;
         side.begin(src, mid);
@@ -344,7 +479,7 @@ private:
         // A piece emits at most one code a byte, and the second parse's
         // codes after it: when all of them stay below the budget, the main
         // parse needs no check.
-        if (m_out.count() + 2 * SideParse::piece + 16 < m_budget) {
+        if (m_out.count() + 2 * SideParse::piece + 16 < budget) {
             for (; i < mid; ++i) {
                 if (j < end)
                     side.step(child, src, j++);
@@ -354,7 +489,7 @@ private:
         for (; i < mid; ++i) {
             if (j < end)
                 side.step(child, src, j++);
-            if (parse_byte(child, src[i], m_string, m_out, m_budget) == Step::over_budget)
+            if (parse_byte(child, src[i], m_string, m_out, budget) == Step::over_budget)
                 return false;
         }
         for (; j < end; ++j)
@@ -363,12 +498,12 @@ private:
         /* The main parse alone, until it begins a string where the second did */
         std::size_t from = 0;
         for (; i < end; ++i) {
-            const Step step = parse_byte(child, src[i], m_string, m_out, m_budget);
+            const Step step = parse_byte(child, src[i], m_string, m_out, budget);
             if (step == Step::over_budget)
                 return false;
             if (step == Step::emitted && side.begins_string_at(i, from)) {
                 /* Take the rest of the second parse */
-                if (!side.emit_from(from, m_out, m_budget))
+                if (!side.emit_from(from, m_out, budget))
                     return false;
                 m_string = side.string();
                 i = end;
@@ -379,27 +514,102 @@ private:
         return true;
     }
 
-    const std::uint8_t *m_src;
-    std::size_t m_length;
+    std::size_t m_total;
     std::size_t m_budget;
-    CodeWriter m_out;
+    std::size_t m_budget_left; // of the budget, when the writer's buffer began
+    std::size_t m_flushed { 0 }; // code bytes written to earlier buffers
+    CodeWriter m_out { nullptr, 0 };
     std::uint16_t *m_child;
     std::uint32_t *m_defined;
     std::uint32_t m_defined_count { 0 };
+    std::uint32_t m_next_code { first_string_code };
     std::uint32_t m_string { 0 };
-    std::size_t m_i { 0 }; // the next input byte
+    std::size_t m_string_length { 1 }; // of the current string, while the dictionary fills
     std::size_t m_longest { 1 }; // the longest string in the dictionary
+    std::size_t m_fed { 0 }; // input bytes before the current piece
+    const std::uint8_t *m_src { nullptr }; // the current piece
+    std::size_t m_end { 0 };
+    std::size_t m_i { 0 }; // its next byte
     std::unique_ptr<SideParse> m_side;
+    std::unique_ptr<Foresight> m_foresight;
+    bool m_foresight_given { false };
 };
 
-} // namespace
+} // namespace detail
 
 Lzw12Encoded lzw12_encode(
     const std::uint8_t *src, std::size_t src_length, std::uint8_t *dst, std::size_t dst_capacity, Lzw12EncodeTables &tables)
 {
     if (dst_capacity < lzw12_encode_capacity(src_length))
         return { Lzw12EncodeResult::no_room, 0 };
-    return Encoder(src, src_length, dst, dst_capacity, tables).run();
+    // A local encoder whose every step is inlined here: its state stays in
+    // registers (see Lzw12StreamEncoder::feed).
+    detail::Lzw12Encoder encoder(src_length, tables);
+    encoder.write_to(dst, dst_capacity);
+    const bool within = encoder.encode_whole(src, src_length);
+    if (within)
+        encoder.finish();
+    encoder.clear_dictionary();
+    if (!within)
+        return { Lzw12EncodeResult::over_budget, 0 };
+    return { Lzw12EncodeResult::ok, encoder.written() };
+}
+
+Lzw12StreamEncoder::Lzw12StreamEncoder(std::size_t total_length, Lzw12EncodeTables &tables)
+    : m_encoder(std::make_unique<detail::Lzw12Encoder>(total_length, tables))
+{
+}
+
+Lzw12StreamEncoder::~Lzw12StreamEncoder() { m_encoder->clear_dictionary(); }
+
+Lzw12Encoded Lzw12StreamEncoder::feed(const std::uint8_t *src, std::size_t src_length, std::uint8_t *dst, std::size_t dst_capacity)
+{
+    if (m_state != State::feeding)
+        return { m_state == State::gave_up ? Lzw12EncodeResult::over_budget : Lzw12EncodeResult::wrong_length, 0 };
+    if (src_length > m_encoder->unfed())
+        return { Lzw12EncodeResult::wrong_length, 0 };
+    if (dst_capacity < lzw12_stream_capacity(src_length))
+        return { Lzw12EncodeResult::no_room, 0 };
+    // The parse works on a local copy of the state, moved back at the end:
+    // the codes are stored through a byte pointer, which as far as the
+    // compiler knows could point into the encoder, so an encoder in memory
+    // would have its state read again after every store (a fifth slower).
+    detail::Lzw12Encoder encoder(std::move(*m_encoder));
+    encoder.write_to(dst, dst_capacity);
+    const bool within = encoder.feed(src, src_length);
+    const std::size_t written = encoder.written();
+    *m_encoder = std::move(encoder);
+    if (!within) {
+        m_state = State::gave_up;
+        return { Lzw12EncodeResult::over_budget, 0 };
+    }
+    return { Lzw12EncodeResult::ok, written };
+}
+
+Lzw12Encoded Lzw12StreamEncoder::finish(std::uint8_t *dst, std::size_t dst_capacity)
+{
+    if (m_state != State::feeding)
+        return { m_state == State::gave_up ? Lzw12EncodeResult::over_budget : Lzw12EncodeResult::wrong_length, 0 };
+    if (m_encoder->unfed() != 0)
+        return { Lzw12EncodeResult::wrong_length, 0 };
+    if (dst_capacity < lzw12_stream_finish_capacity)
+        return { Lzw12EncodeResult::no_room, 0 };
+    m_encoder->write_to(dst, dst_capacity);
+    m_encoder->finish();
+    m_state = State::finished;
+    return { Lzw12EncodeResult::ok, m_encoder->written() };
+}
+
+bool Lzw12StreamEncoder::wants_foresight() const { return m_state == State::feeding && m_encoder->wants_foresight(); }
+
+Lzw12Foresight Lzw12StreamEncoder::foresee(const std::uint8_t *ahead, std::size_t length)
+{
+    if (m_state != State::feeding)
+        return m_state == State::gave_up ? Lzw12Foresight::over_budget : Lzw12Foresight::within_budget;
+    const Lzw12Foresight answer = m_encoder->foresee(ahead, length);
+    if (answer == Lzw12Foresight::over_budget)
+        m_state = State::gave_up;
+    return answer;
 }
 
 namespace {
@@ -514,6 +724,221 @@ Lzw12Status lzw12_decode(
         written += length;
     }
     return written == dst_length ? Lzw12Status::ok : Lzw12Status::short_output;
+}
+
+// The stream decoder keeps what lzw12_decode finds in its output: the
+// strings' bytes, as the place of each string's first occurrence and its
+// length. Every string is defined while the dictionary fills, so only the
+// output of that phase is kept (the dictionary's own bytes); from then on
+// each code is copied from there, or is a single byte.
+struct Lzw12StreamDecoder::State {
+    // Where the next code stands in the stream: at a byte boundary, after
+    // the first of the two bytes of a code (the byte is held), or in the
+    // middle of a byte (the low four bits of that byte are held).
+    enum class Reader { aligned, first_byte, half_byte };
+
+    explicit State(std::size_t length)
+        : dst_length(length)
+        , dictionary_capacity(std::min<std::size_t>(length, filling_output_limit) + 16)
+        , dictionary(new std::uint8_t[dictionary_capacity])
+    {
+    }
+
+    // The output of the first 3840 codes, the ones read while the
+    // dictionary fills: the k-th code's string is at most k bytes long.
+    static constexpr std::size_t filling_output_limit = 3840 * 3841 / 2;
+
+    // The next code of src, from src[at] on; false when src ends before the
+    // code does (its first part is then held).
+    [[gnu::always_inline]] bool read_code(const std::uint8_t *src, std::size_t src_length, std::size_t &at, std::uint32_t &code)
+    {
+        switch (reader) {
+        case Reader::aligned:
+            if (at + 2 <= src_length) {
+                code = (static_cast<std::uint32_t>(src[at]) << 4) | (src[at + 1] >> 4);
+                held = src[at + 1] & 0xF;
+                at += 2;
+                reader = Reader::half_byte;
+                return true;
+            }
+            if (at < src_length) {
+                held = src[at++];
+                reader = Reader::first_byte;
+            }
+            return false;
+        case Reader::first_byte:
+            if (at >= src_length)
+                return false;
+            code = (held << 4) | (src[at] >> 4);
+            held = src[at] & 0xF;
+            ++at;
+            reader = Reader::half_byte;
+            return true;
+        case Reader::half_byte:
+            if (at >= src_length)
+                return false;
+            code = (held << 8) | src[at++];
+            reader = Reader::aligned;
+            return true;
+        }
+        return false;
+    }
+
+    // The end code: the output must have its declared length by now.
+    void end()
+    {
+        ended = true;
+        status = written == dst_length ? Lzw12Status::ok : Lzw12Status::short_output;
+    }
+
+    // One code while the dictionary fills, its string put at the end of the
+    // dictionary's bytes; false on a failure (status says which).
+    bool fill(std::uint32_t code)
+    {
+        std::uint8_t *const bytes = dictionary.get();
+        const std::size_t at = written; // the dictionary holds the whole output so far
+        std::size_t length;
+        if (written == 0) {
+            // The first code: a single byte (the end code is taken before).
+            if (code > 255)
+                return fail(Lzw12Status::undefined_code);
+            if (dst_length == 0)
+                return fail(Lzw12Status::output_overflow);
+            bytes[0] = static_cast<std::uint8_t>(code);
+            previous_at = 0;
+            previous_length = 1;
+            written = 1;
+            return true;
+        }
+        if (code < 256) {
+            length = 1;
+            if (written >= dst_length)
+                return fail(Lzw12Status::output_overflow);
+        } else if (code < next_code) {
+            length = length_of[code];
+        } else if (code == next_code) {
+            length = previous_length + 1;
+        } else {
+            return fail(Lzw12Status::undefined_code);
+        }
+        if (length > dst_length - written)
+            return fail(Lzw12Status::output_overflow);
+        // Cannot fail by the bound on the strings' lengths; kept so that a
+        // mistake there cannot write outside the dictionary's bytes.
+        if (length + 16 > dictionary_capacity - at)
+            return fail(Lzw12Status::output_overflow);
+        if (code < 256)
+            bytes[at] = static_cast<std::uint8_t>(code);
+        else if (code < next_code)
+            copy_earlier(bytes + where[code], bytes + at, length, dictionary_capacity - at);
+        else
+            copy_previous_and_first(bytes + at, bytes + previous_at, previous_length);
+        where[next_code] = static_cast<std::uint32_t>(previous_at);
+        length_of[next_code] = static_cast<std::uint16_t>(previous_length + 1);
+        ++next_code;
+        previous_at = at;
+        previous_length = length;
+        written += length;
+        return true;
+    }
+
+    bool fail(Lzw12Status why)
+    {
+        status = why;
+        return false;
+    }
+
+    std::size_t dst_length;
+    std::size_t written { 0 };
+    std::uint32_t next_code { first_string_code };
+    std::size_t previous_at { 0 };
+    std::size_t previous_length { 0 };
+    Reader reader { Reader::aligned };
+    std::uint32_t held { 0 };
+    bool ended { false };
+    Lzw12Status status { Lzw12Status::ok };
+    std::size_t dictionary_capacity;
+    std::unique_ptr<std::uint8_t[]> dictionary;
+    std::uint32_t where[4096] {};
+    std::uint16_t length_of[4096] {};
+};
+
+Lzw12StreamDecoder::Lzw12StreamDecoder(std::size_t dst_length)
+    : m_state(std::make_unique<State>(dst_length))
+{
+}
+
+Lzw12StreamDecoder::~Lzw12StreamDecoder() = default;
+
+bool Lzw12StreamDecoder::ended() const { return m_state->ended; }
+
+Lzw12Status Lzw12StreamDecoder::finish() const
+{
+    if (m_state->status != Lzw12Status::ok || m_state->ended)
+        return m_state->status;
+    return Lzw12Status::truncated;
+}
+
+Lzw12Decoded Lzw12StreamDecoder::decode(const std::uint8_t *src, std::size_t src_length, std::uint8_t *dst, std::size_t dst_capacity)
+{
+    State &state = *m_state;
+    if (state.status != Lzw12Status::ok || state.ended)
+        return { state.status, 0, 0 };
+    std::size_t at = 0;
+    std::size_t out = 0;
+    std::uint32_t code = 0;
+
+    /* While the dictionary fills: each string also goes to the dictionary's bytes */
+    while (state.next_code <= last_code) {
+        if (dst_capacity - out < lzw12_decode_room || !state.read_code(src, src_length, at, code))
+            return { Lzw12Status::ok, at, out };
+        if (code == end_code) {
+            state.end();
+            return { state.status, at, out };
+        }
+        const std::size_t before = state.written;
+        if (!state.fill(code))
+            return { state.status, at, out };
+        std::memcpy(dst + out, state.dictionary.get() + before, state.written - before);
+        out += state.written - before;
+    }
+
+    /* The dictionary is full: each code is a byte or a copy of its bytes */
+    const std::uint8_t *const bytes = state.dictionary.get();
+    const std::uint32_t *const where = state.where;
+    const std::uint16_t *const length_of = state.length_of;
+    std::size_t left = state.dst_length - state.written;
+    const std::size_t start_left = left;
+    Lzw12Status status = Lzw12Status::ok;
+    while (dst_capacity - out >= lzw12_decode_room && state.read_code(src, src_length, at, code)) {
+        if (code == end_code) {
+            state.ended = true;
+            break;
+        }
+        if (code < 256) {
+            if (left == 0) {
+                status = Lzw12Status::output_overflow;
+                break;
+            }
+            dst[out++] = static_cast<std::uint8_t>(code);
+            --left;
+            continue;
+        }
+        const std::size_t length = length_of[code];
+        if (length > left) {
+            status = Lzw12Status::output_overflow;
+            break;
+        }
+        copy_earlier(bytes + where[code], dst + out, length, dst_capacity - out);
+        out += length;
+        left -= length;
+    }
+    state.written += start_left - left;
+    if (status != Lzw12Status::ok)
+        state.status = status;
+    else if (state.ended)
+        state.end();
+    return { state.status, at, out };
 }
 
 } // namespace koz

@@ -8,9 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
+#include <vector>
 
 namespace spell_tool {
 
@@ -76,15 +75,21 @@ bool read_word_list(const std::string &path, std::string &text)
         std::fprintf(stderr, "spell build: %s is a folder, not a word list\n", path.c_str());
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Through stdio: the C++ file streams would make every start of the
+    // tool copy their tables in and bind them (spell check included).
+    std::FILE *in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) {
         std::fprintf(stderr, "spell build: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    if (in.bad()) {
+    text.clear();
+    std::vector<char> piece(64 * 1024);
+    std::size_t got = 0;
+    while ((got = std::fread(piece.data(), 1, piece.size(), in)) > 0)
+        text.append(piece.data(), got);
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) {
         std::fprintf(stderr, "spell build: cannot read %s\n", path.c_str());
         return false;
     }
@@ -142,10 +147,11 @@ using Outputs = std::array<std::pair<const char *, const std::vector<std::uint8_
 
 bool write_bytes(const std::string &path, const std::vector<std::uint8_t> &bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
+    std::FILE *out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr)
+        return false;
+    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && written;
 }
 
 void print_report(const koz::DictionaryBuildReport &report, const Outputs &outputs, std::uint64_t total, std::uint64_t list_bytes)
