@@ -66,8 +66,9 @@ void TRESOURCEFILE::open_container(const char *name, TPATH *path, TDISK *disk, T
     }
     if (name == nullptr)
         return;
-    // The drive's kind is asked twice below and the network question once:
-    // one read of the mount table serves them all.
+    // Whether the drive and the file are on network file systems is asked
+    // below; where the file systems' type numbers do not tell, one read of
+    // the mount table serves both questions.
     const koz::MountTableScope mount_lookups;
 
     const char *file_part = std::strrchr(name, '\\');
@@ -93,12 +94,22 @@ void TRESOURCEFILE::open_container(const char *name, TPATH *path, TDISK *disk, T
     m_held_open = !m_on_network;
     m_os_lock = m_held_open ? koz::FileLock::for_open_file(m_file->secured_handle()) : koz::FileLock::for_file(m_host_path.c_str());
 
+    const koz::FileLock *lock_of_held_file = m_held_open ? m_os_lock.get() : nullptr;
     Operation operation(*this);
     if (m_os_lock_failed) {
         close_container();
         m_state = koz::ContainerState::lock_failed;
         return;
     }
+    // The signature taken under the lock is of the file held open when the
+    // lock is still the one of that file (it moves when another file has
+    // taken the name): then it also gives the length, and, while nothing
+    // has been written, the signature at the end of the opening.
+    const auto seen_is_of_held_file = [&] {
+        return m_seen_valid && lock_of_held_file != nullptr && m_os_lock.get() == lock_of_held_file && m_os_lock->is_of(m_seen_at_lock);
+    };
+    if (seen_is_of_held_file())
+        m_known_length = std::min<std::int64_t>(m_seen_at_lock.size, 0x7FFFFFFF);
     // The header is read once: for the checks below and for the map.
     std::uint8_t header[koz::resource_header_size] {};
     if (file_length() == 0 && position == 0 && m_file->GETACCESS() != FILEREADONLY)
@@ -133,6 +144,11 @@ void TRESOURCEFILE::open_container(const char *name, TPATH *path, TDISK *disk, T
     m_defer_map = true;
     read_map(false, header);
     m_defer_map = false;
+    if (m_signature_due && seen_is_of_held_file()) {
+        m_signature = m_seen_at_lock;
+        m_map_time = static_cast<std::int32_t>(m_signature.modify_ns / 1000000000);
+        m_signature_due = false;
+    }
     std::uint8_t a[32];
     std::uint8_t b[32];
     std::memcpy(a, m_header.password, 32);

@@ -80,8 +80,8 @@
 //   without write permission, a drive that has gone), the wait ends without
 //   the lock and the container is closed. The lock file is taken on a
 //   network drive and wherever the container's file lies on a network file
-//   system by the mount table, whatever its drive's kind: with C: at "/"
-//   every network mount is a folder of a fixed drive.
+//   system (by its type number, or the mount table), whatever its drive's
+//   kind: with C: at "/" every network mount is a folder of a fixed drive.
 // * The password stays in the header's field as the format has it (other
 //   programs read it there); the copy the object keeps is wiped when the
 //   object goes.

@@ -136,21 +136,27 @@ Folder &Folder::operator=(Folder &&other) noexcept
 
 bool Folder::holds(const char *file_name, std::int64_t &length) const
 {
-    FileHandle handle = open_file_in(m_handle, file_name, OpenAccess::read_only, &length);
+    std::int64_t modified = 0;
+    FileHandle handle = open_file_in(m_handle, file_name, OpenAccess::read_only, length, modified);
     if (handle == no_file)
         return false;
     close_file(handle);
     return true;
 }
 
-ReadFile::ReadFile(const std::string &name) { m_handle = open_file(host_path(name), OpenAccess::read_only, &m_length); }
+ReadFile::ReadFile(const std::string &name)
+{
+    std::int64_t modified = 0;
+    m_handle = open_file(host_path(name), OpenAccess::read_only, m_length, modified);
+}
 
 ReadFile::ReadFile(const Folder &folder, const char *file_name, const std::string &name)
 {
+    std::int64_t modified = 0;
     if (folder.is_open())
-        m_handle = open_file_in(folder.handle(), file_name, OpenAccess::read_only, &m_length);
+        m_handle = open_file_in(folder.handle(), file_name, OpenAccess::read_only, m_length, modified);
     if (m_handle == no_file)
-        m_handle = open_file(host_path(name), OpenAccess::read_only, &m_length);
+        m_handle = open_file(host_path(name), OpenAccess::read_only, m_length, modified);
 }
 
 ReadFile::~ReadFile()

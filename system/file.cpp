@@ -114,17 +114,20 @@ TBOOLEAN TFILE::OPEN()
     if (m_name[0] == '\0' || !mount())
         return 0;
     std::string host = koz::host_path(m_name);
+    std::int64_t size = 0;
+    std::int64_t modified = 0;
     // A file the object may only read is opened for reading only.
-    koz::FileHandle handle = m_access == FILEREADONLY ? koz::no_file : koz::open_file(host, koz::OpenAccess::read_write);
+    koz::FileHandle handle = m_access == FILEREADONLY ? koz::no_file : koz::open_file(host, koz::OpenAccess::read_write, size, modified);
     if (handle == koz::no_file) {
-        handle = koz::open_file(host, koz::OpenAccess::read_only);
+        handle = koz::open_file(host, koz::OpenAccess::read_only, size, modified);
         if (handle == koz::no_file)
             return 0;
         m_access = FILEREADONLY;
     }
     m_handle = handle;
     m_host = std::move(host);
-    refresh();
+    m_length = clamp_to_32(size);
+    m_time = static_cast<std::int32_t>(modified);
     return 1;
 }
 

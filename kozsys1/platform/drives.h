@@ -104,9 +104,10 @@ bool on_network_file_system_by_mount_table(const std::string &host_path);
 // thread share what they read of the system: the mount table is read once,
 // each path is resolved to its real path once and each block device's
 // removable flag is read once. Open one around a single operation that asks
-// several of them (opening a container asks for the drive's kind twice and
-// whether the file lies on a network file system); nothing is kept after
-// the outermost one ends, so a mount made between operations is always seen.
+// several of them (opening a container asks whether its drive is a network
+// drive and whether the file lies on a network file system); nothing is
+// kept after the outermost one ends, so a mount made between operations is
+// always seen.
 class MountTableScope {
 public:
     MountTableScope();

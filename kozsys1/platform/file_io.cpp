@@ -14,8 +14,11 @@ namespace koz {
 
 namespace {
 
-// Keeps fd when it is a regular file, else closes it.
-FileHandle regular_file(int fd, std::int64_t *size)
+int open_flags(OpenAccess access) { return (access == OpenAccess::read_write ? O_RDWR : O_RDONLY) | O_CLOEXEC; }
+
+// Keeps fd when it names a regular file, with its size and time; else
+// closes it.
+FileHandle regular_file(int fd, std::int64_t &size, std::int64_t &modified)
 {
     if (fd < 0)
         return no_file;
@@ -25,13 +28,14 @@ FileHandle regular_file(int fd, std::int64_t *size)
     // and a change would then be written over the other's data. On a local
     // file system this costs nothing.
     struct statx fresh { };
-    if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_TYPE | STATX_SIZE | STATX_MTIME, &fresh) == 0) {
+    if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_TYPE | STATX_SIZE | STATX_MTIME, &fresh) == 0
+        && (fresh.stx_mask & (STATX_TYPE | STATX_SIZE | STATX_MTIME)) == (STATX_TYPE | STATX_SIZE | STATX_MTIME)) {
         if (!S_ISREG(fresh.stx_mode)) {
             close(fd);
             return no_file;
         }
-        if (size != nullptr)
-            *size = static_cast<std::int64_t>(fresh.stx_size);
+        size = static_cast<std::int64_t>(fresh.stx_size);
+        modified = static_cast<std::int64_t>(fresh.stx_mtime.tv_sec);
         return fd;
     }
     struct stat info { };
@@ -39,25 +43,23 @@ FileHandle regular_file(int fd, std::int64_t *size)
         close(fd);
         return no_file;
     }
-    if (size != nullptr)
-        *size = static_cast<std::int64_t>(info.st_size);
+    size = static_cast<std::int64_t>(info.st_size);
+    modified = static_cast<std::int64_t>(info.st_mtime);
     return fd;
 }
 
-int open_flags(OpenAccess access) { return (access == OpenAccess::read_write ? O_RDWR : O_RDONLY) | O_CLOEXEC; }
-
 } // namespace
 
-FileHandle open_file(const std::string &host, OpenAccess access, std::int64_t *size)
+FileHandle open_file(const std::string &host, OpenAccess access, std::int64_t &size, std::int64_t &modified)
 {
-    return regular_file(open(host.c_str(), open_flags(access)), size);
+    return regular_file(open(host.c_str(), open_flags(access)), size, modified);
 }
 
-FileHandle open_file_in(FileHandle folder, const char *name, OpenAccess access, std::int64_t *size)
+FileHandle open_file_in(FileHandle folder, const char *name, OpenAccess access, std::int64_t &size, std::int64_t &modified)
 {
     if (folder == no_file || name == nullptr || *name == '\0')
         return no_file;
-    return regular_file(openat(folder, name, open_flags(access)), size);
+    return regular_file(openat(folder, name, open_flags(access)), size, modified);
 }
 
 FileHandle open_folder(const std::string &host)
@@ -66,6 +68,13 @@ FileHandle open_folder(const std::string &host)
         return no_file;
     int fd = open(host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     return fd < 0 ? no_file : fd;
+}
+
+FileHandle open_file(const std::string &host, OpenAccess access)
+{
+    std::int64_t size = 0;
+    std::int64_t modified = 0;
+    return open_file(host, access, size, modified);
 }
 
 FileHandle create_file(const std::string &host, CreateMode mode)

@@ -17,11 +17,12 @@ enum class OpenAccess : std::uint8_t { read_write, read_only };
 enum class CreateMode : std::uint8_t { replace, exclusive };
 
 // Opens an existing regular file; no_file when it cannot be opened so.
-// With size given, the file's length is put there (the look that checks
-// the file's kind has it at no extra cost).
-FileHandle open_file(const std::string &host, OpenAccess access, std::int64_t *size = nullptr);
+FileHandle open_file(const std::string &host, OpenAccess access);
+// The same, giving the file's size and modification time (seconds since
+// 1970) as the file system tells them at the opening.
+FileHandle open_file(const std::string &host, OpenAccess access, std::int64_t &size, std::int64_t &modified);
 // The same for a file named relative to a folder opened by open_folder.
-FileHandle open_file_in(FileHandle folder, const char *name, OpenAccess access, std::int64_t *size = nullptr);
+FileHandle open_file_in(FileHandle folder, const char *name, OpenAccess access, std::int64_t &size, std::int64_t &modified);
 // A folder held open only to name files relative to it (close_file lets it
 // go); no_file when the path names no folder.
 FileHandle open_folder(const std::string &host);

@@ -305,12 +305,19 @@ bool FileLock::lock(Mode mode, std::uint32_t limit_ms)
         return true;
     }
     const int operation = mode == Mode::exclusive ? LOCK_EX : LOCK_SH;
-    const auto start = std::chrono::steady_clock::now();
+    // The wait is timed from the first try that finds the lock taken.
+    std::chrono::steady_clock::time_point start {};
+    bool waiting = false;
     unsigned pause_us = 50;
     while (flock(m_fd, operation | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR)
             return false;
-        if (limit_ms != 0 && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(limit_ms))
+        const auto now = std::chrono::steady_clock::now();
+        if (!waiting) {
+            start = now;
+            waiting = true;
+        }
+        if (limit_ms != 0 && now - start >= std::chrono::milliseconds(limit_ms))
             return false;
         std::this_thread::sleep_for(std::chrono::microseconds(pause_us));
         pause_us = std::min(pause_us * 2, 2000U);

@@ -3,6 +3,8 @@
 
 #include "kozsys1/core/ascii.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
@@ -21,13 +24,70 @@ enum Exit { done = 0, refused = 1, usage_error = 2 };
 
 // Opening a container makes its folder current; names given on the command
 // line are taken from where rsc was started.
-std::filesystem::path start_folder;
+std::string start_folder;
+
+// A path without "." parts, ".." parts that follow a folder name, or
+// repeated slashes, as std::filesystem's lexically_normal gives it (whose
+// code is not worth loading at every start).
+std::string normal_path(const std::string &path)
+{
+    const bool absolute = !path.empty() && path.front() == '/';
+    std::vector<std::string> parts;
+    bool ends_in_folder = false;
+    for (std::size_t at = 0; at <= path.size();) {
+        const std::size_t end = std::min(path.find('/', at), path.size());
+        const std::string part = path.substr(at, end - at);
+        ends_in_folder = part.empty() || part == "." || part == "..";
+        if (part == "..") {
+            if (!parts.empty() && parts.back() != "..")
+                parts.pop_back();
+            else if (!absolute)
+                parts.push_back(part);
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = end + 1;
+    }
+    std::string out = absolute ? "/" : "";
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        out += (i > 0 ? "/" : "") + parts[i];
+    if (ends_in_folder && !parts.empty())
+        out += '/';
+    return out.empty() ? "." : out;
+}
+
+// The folder part and the name part of a path ("/a/b": "/a" and "b").
+std::string folder_of(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string name_of(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool is_folder(const std::string &path)
+{
+    struct stat info { };
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool exists(const std::string &path)
+{
+    struct stat info { };
+    return !path.empty() && stat(path.c_str(), &info) == 0;
+}
 
 std::string from_start(const char *name)
 {
     if (std::strcmp(name, "-") == 0)
         return name;
-    return (start_folder / name).lexically_normal().string();
+    if (name[0] == '/' || start_folder.empty())
+        return normal_path(name);
+    return normal_path(start_folder + "/" + name);
 }
 
 const char *const usage_text = "Usage: rsc COMMAND CONTAINER [ARGUMENTS] [OPTIONS]\n"
@@ -119,11 +179,10 @@ public:
     Container(const std::string &host_path, TFILEOPEN mode, koz::ContainerAccess access, const std::optional<std::string> &password)
         : m_password_given(password.has_value() && !password->empty())
     {
-        std::error_code error;
-        std::filesystem::path path = std::filesystem::absolute(host_path, error);
-        std::string name = path.filename().string();
+        std::string path = host_path;
+        const std::string name = name_of(path);
         const bool plain = name.find('.') != std::string::npos && name.size() <= 31 && name.rfind('.') + 4 >= name.size();
-        if (!plain && std::filesystem::exists(path, error)) {
+        if (!plain && exists(path)) {
             char folder[] = "/tmp/rsc-XXXXXX";
             if (mkdtemp(folder) != nullptr) {
                 m_link_folder = folder;
@@ -132,7 +191,7 @@ public:
                     path = link;
             }
         }
-        const std::string notation = koz::drive_notation(path.parent_path().string());
+        const std::string notation = koz::drive_notation(folder_of(path));
         if (notation.size() < 2 || notation[1] != ':')
             return;
         TDISK disk(notation.substr(0, 2).c_str());
@@ -140,9 +199,9 @@ public:
         if (directory.empty() || directory.back() != '\\')
             directory += '\\';
         TPATH folder((notation.substr(0, 2) + directory).c_str());
-        m_name = path.filename().string();
+        m_name = name_of(path);
         m_file = std::make_unique<TRESOURCEFILE>(m_name.c_str(), &folder, &disk, mode, 0, password ? password->c_str() : nullptr, access);
-        m_directory = path.parent_path().string();
+        m_directory = folder_of(path);
     }
     ~Container()
     {
@@ -614,16 +673,15 @@ int run_on_container(const Command &command, Call &call, bool changes)
 {
     const char *name = call.name;
     const bool creates = std::strcmp(command.name, "add") == 0;
-    std::error_code error;
-    const std::filesystem::path where = from_start(name);
-    if (!std::filesystem::is_directory(where.parent_path(), error))
-        return fail(std::string(name) + ": no such folder " + where.parent_path().string());
-    if (std::filesystem::is_directory(where, error))
+    const std::string where = from_start(name);
+    if (!is_folder(folder_of(where)))
+        return fail(std::string(name) + ": no such folder " + folder_of(where));
+    if (is_folder(where))
         return fail(std::string(name) + ": a folder, not a container");
-    if (!creates && !std::filesystem::exists(where, error))
+    if (!creates && !exists(where))
         return fail(std::string(name) + ": no such file");
-    Container c(where.string(), creates ? OPENORCREATE : OPENEXISTING,
-        changes ? koz::ContainerAccess::read_write : koz::ContainerAccess::read_only, call.password);
+    Container c(where, creates ? OPENORCREATE : OPENEXISTING, changes ? koz::ContainerAccess::read_write : koz::ContainerAccess::read_only,
+        call.password);
     call.container = &c;
     call.damaged = c.open() && c->state() == koz::ContainerState::damaged;
     if (!c.open())
@@ -688,7 +746,8 @@ int run(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    std::error_code error;
-    start_folder = std::filesystem::current_path(error);
+    std::array<char, 4096> folder {};
+    if (getcwd(folder.data(), folder.size()) != nullptr)
+        start_folder = folder.data();
     return run(argc, argv);
 }
