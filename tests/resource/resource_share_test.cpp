@@ -10,7 +10,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <fcntl.h>
+#include <fstream>
 #include <thread>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,6 +41,43 @@ TEST_F(Sharing, LocalDrivesTakeNoLock)
     file->SECURE();
     EXPECT_FALSE(std::filesystem::exists(host("DATA.RE$")));
     file->UNSECURE();
+}
+
+// On a local drive a container holds its file open for its life (the lock
+// on a duplicate of that descriptor): one opened to read only, for reading
+// only; and nothing stays open once the object has gone.
+TEST_F(Sharing, ALocalContainerHoldsItsFileOpenForWhatItMayDo)
+{
+    ASSERT_TRUE(add(*open(), "DATA", 1, "one"));
+    const std::filesystem::path target = std::filesystem::canonical(host("DATA.RES"));
+    const auto access_modes = [&target] {
+        std::vector<int> modes;
+        for (const auto &fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            if (std::filesystem::read_symlink(fd.path(), error) != target)
+                continue;
+            std::ifstream info("/proc/self/fdinfo/" + fd.path().filename().string());
+            for (std::string key, value; info >> key >> value;)
+                if (key == "flags:")
+                    modes.push_back(std::stoi(value, nullptr, 8) & O_ACCMODE);
+        }
+        return modes;
+    };
+    EXPECT_TRUE(access_modes().empty());
+    TPATH path("T:\\");
+    TDISK disk("T:");
+    {
+        TRESOURCEFILE reader("DATA.RES", &path, &disk, OPENEXISTING, 0, nullptr, koz::ContainerAccess::read_only);
+        ASSERT_TRUE(reader.RESOURCEFILEISOPEN());
+        EXPECT_EQ(access_modes(), (std::vector<int> { O_RDONLY, O_RDONLY }));
+        EXPECT_EQ(get(reader, "DATA", 1), "one");
+    }
+    EXPECT_TRUE(access_modes().empty()) << "closed with the object";
+    {
+        auto writer = open();
+        EXPECT_EQ(access_modes(), (std::vector<int> { O_RDWR, O_RDWR }));
+    }
+    EXPECT_TRUE(access_modes().empty());
 }
 
 TEST_F(Sharing, LocksNestAndHoldTheToken)
