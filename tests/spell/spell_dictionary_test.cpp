@@ -134,6 +134,28 @@ TEST_F(SpellDictionary, LocatedAlongPathWhateverTheLetterCase)
     EXPECT_EQ(m_messages, std::vector<std::string> { "Can not locate the dictionary files." });
 }
 
+// dict.D under its usual spelling and one companion in capitals: that one
+// is found in its other letter case and the rest as spelled.
+TEST_F(SpellDictionary, ACompanionInAnotherLetterCaseIsFound)
+{
+    for (const char *name : { "dict.I", "dict.APP", "dict.s", "dict.u" }) {
+        SCOPED_TRACE(name);
+        m_messages.clear();
+        build({ "cat", "dog" });
+        std::string upper = name;
+        for (char &c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        std::filesystem::rename(m_folder / name, m_folder / upper);
+        OpenSpell spell;
+        aim(spell);
+        ASSERT_EQ(spell.SPELLINIT(), 1);
+        EXPECT_EQ(spell.SPELLDICT("dog", 3, 0), 1);
+        EXPECT_EQ(spell.SPELLDICT("cow", 3, 0), 0);
+        EXPECT_TRUE(m_messages.empty());
+        std::filesystem::rename(m_folder / upper, m_folder / name);
+    }
+}
+
 TEST_F(SpellDictionary, DamagedFilesGiveTheirMessages)
 {
     struct Case {
