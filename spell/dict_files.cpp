@@ -101,20 +101,6 @@ bool exists(const std::string &name)
     return true;
 }
 
-bool exists_as_spelled(const std::string &folder, const std::string &file_name)
-{
-    std::string host = host_path(folder);
-    if (host.empty())
-        return false;
-    if (host.back() != '/')
-        host += '/';
-    FileHandle handle = open_file(host + file_name, OpenAccess::read_only);
-    if (handle == no_file)
-        return false;
-    close_file(handle);
-    return true;
-}
-
 std::string job_file_path(const std::string &name, TPATH *path, TDISK *disk)
 {
     if (name.empty())
@@ -128,12 +114,49 @@ std::string job_file_path(const std::string &name, TPATH *path, TDISK *disk)
     return job + name;
 }
 
+Folder::Folder(const std::string &folder) { m_handle = open_folder(host_path(folder)); }
+
+Folder::~Folder() { close_file(m_handle); }
+
+Folder::Folder(Folder &&other) noexcept
+    : m_handle(other.m_handle)
+{
+    other.m_handle = -1;
+}
+
+Folder &Folder::operator=(Folder &&other) noexcept
+{
+    if (this != &other) {
+        close_file(m_handle);
+        m_handle = other.m_handle;
+        other.m_handle = -1;
+    }
+    return *this;
+}
+
+bool Folder::holds(const char *file_name, std::int64_t &length) const
+{
+    std::int64_t modified = 0;
+    FileHandle handle = open_file_in(m_handle, file_name, OpenAccess::read_only, length, modified);
+    if (handle == no_file)
+        return false;
+    close_file(handle);
+    return true;
+}
+
 ReadFile::ReadFile(const std::string &name)
 {
-    m_handle = open_file(host_path(name), OpenAccess::read_only);
     std::int64_t modified = 0;
-    if (m_handle != no_file && !file_status(m_handle, m_length, modified))
-        m_length = 0;
+    m_handle = open_file(host_path(name), OpenAccess::read_only, m_length, modified);
+}
+
+ReadFile::ReadFile(const Folder &folder, const char *file_name, const std::string &name)
+{
+    std::int64_t modified = 0;
+    if (folder.is_open())
+        m_handle = open_file_in(folder.handle(), file_name, OpenAccess::read_only, m_length, modified);
+    if (m_handle == no_file)
+        m_handle = open_file(host_path(name), OpenAccess::read_only, m_length, modified);
 }
 
 ReadFile::~ReadFile()

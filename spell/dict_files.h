@@ -35,20 +35,42 @@ std::string folder_of(const std::string &text);
 // Whether the file exists as a regular file that can be read.
 bool exists(const std::string &name);
 
-// The same for a file in a folder (in drive notation) under exactly this
-// spelling: a file that is not there costs no search of the folder for
-// another letter case.
-bool exists_as_spelled(const std::string &folder, const std::string &file_name);
-
 // The path of a job's user list: the drive and folder given (each when not
 // null) and the file name, or empty when there is no file name.
 std::string job_file_path(const std::string &name, TPATH *path, TDISK *disk);
+
+// A folder (in drive notation) held open while the dictionary's files are
+// read from it, so that each file is opened relative to it and no path is
+// looked up again; let go when it goes out of scope.
+class Folder {
+public:
+    Folder() = default;
+    explicit Folder(const std::string &folder);
+    ~Folder();
+    Folder(const Folder &) = delete;
+    Folder &operator=(const Folder &) = delete;
+    Folder(Folder &&other) noexcept;
+    Folder &operator=(Folder &&other) noexcept;
+
+    bool is_open() const { return m_handle >= 0; }
+    int handle() const { return m_handle; }
+    // Whether the folder holds a regular file that can be read under
+    // exactly this spelling; its length in length.
+    bool holds(const char *file_name, std::int64_t &length) const;
+
+private:
+    int m_handle { -1 };
+};
 
 // A file (in drive notation) opened for reading; closed when it goes out of
 // scope.
 class ReadFile {
 public:
     explicit ReadFile(const std::string &name);
+    // The file of that name in an open folder; where the folder is not open
+    // or has no file of exactly that spelling, name (the same file in drive
+    // notation) is opened as above, which also finds another letter case.
+    ReadFile(const Folder &folder, const char *file_name, const std::string &name);
     ~ReadFile();
     ReadFile(const ReadFile &) = delete;
     ReadFile &operator=(const ReadFile &) = delete;

@@ -50,6 +50,7 @@ class TPATH;
 class TDISK;
 
 namespace koz::spell_files {
+class Folder;
 class ReadFile;
 } // namespace koz::spell_files
 
@@ -163,9 +164,14 @@ private:
     short spell_word(const char *word, short flags, STRSTRESULT *result, bool suggest);
     bool write_user_list(const std::string &path);
     short reset_user_list(const std::string *new_path, std::string *old_path);
-    bool read_list(const char *extension, std::vector<char> &list, std::uint16_t &length, const char *cannot_open, const char *too_large,
-        const char *short_read);
-    bool read_index();
+    // Finds the dictionary; where dict.D is found under that spelling, its
+    // folder is left open in held and dict.D's length in main_length (else
+    // -1).
+    bool locate(const char *probe, koz::spell_files::Folder &held, std::int64_t &main_length);
+    bool read_list(const koz::spell_files::Folder &folder, const char *extension, std::vector<char> &list, std::uint16_t &length,
+        const char *cannot_open, const char *too_large, const char *short_read);
+    bool read_index(const koz::spell_files::Folder &folder, std::int64_t main_length);
+    bool read_user_list(koz::spell_files::ReadFile &file);
     bool index_fits_main_file(std::int64_t main_length) const;
     const Block *load_block(int entry, bool &failed);
     bool read_block_bytes(int entry, std::vector<std::uint8_t> &bytes);

@@ -59,22 +59,40 @@ std::vector<std::string> TSPELL::dictionary_search_folders() const
 
 short TSPELL::LOCATEDICT(const char *probe)
 {
+    koz::spell_files::Folder folder;
+    std::int64_t main_length = -1;
+    return locate(probe, folder, main_length) ? 1 : 0;
+}
+
+bool TSPELL::locate(const char *probe, koz::spell_files::Folder &held, std::int64_t &main_length)
+{
     const std::string name = probe ? probe : "";
     // The probe for the main dictionary is first tried with the spelling
-    // that spell build gives it, which needs no search of the folder for
-    // another letter case.
+    // that spell build gives it, in the folder held open for reading the
+    // other files; that needs no search of the folder for another letter
+    // case.
     const std::string built_name = "dict.D";
     const bool main_probe = std::equal(name.begin(), name.end(), built_name.begin(), built_name.end(),
         [](char a, char b) { return koz::ascii_to_lower(a) == koz::ascii_to_lower(b); });
     for (const std::string &folder : dictionary_search_folders()) {
-        if ((main_probe && koz::spell_files::exists_as_spelled(folder, built_name)) || koz::spell_files::exists(folder + name)) {
+        bool found = false;
+        if (main_probe) {
+            koz::spell_files::Folder open(folder);
+            if (open.holds(built_name.c_str(), main_length)) {
+                held = std::move(open);
+                found = true;
+            }
+        }
+        if (found || koz::spell_files::exists(folder + name)) {
             m_dictionary_folder = folder;
             m_dictionary_name = folder + "dict";
             m_main_path = dictionary_file(".D");
-            return 1;
+            if (!found)
+                main_length = -1;
+            return true;
         }
     }
-    return 0;
+    return false;
 }
 
 void TSPELL::release()
@@ -98,10 +116,11 @@ void TSPELL::release()
     m_main_failed = false;
 }
 
-bool TSPELL::read_list(const char *extension, std::vector<char> &list, std::uint16_t &length, const char *cannot_open,
-    const char *too_large, const char *short_read)
+bool TSPELL::read_list(const koz::spell_files::Folder &folder, const char *extension, std::vector<char> &list, std::uint16_t &length,
+    const char *cannot_open, const char *too_large, const char *short_read)
 {
-    koz::spell_files::ReadFile file(dictionary_file(extension));
+    const std::string file_name = std::string("dict") + extension;
+    koz::spell_files::ReadFile file(folder, file_name.c_str(), dictionary_file(extension));
     if (!file.is_open()) {
         show(cannot_open);
         return false;
@@ -121,9 +140,9 @@ bool TSPELL::read_list(const char *extension, std::vector<char> &list, std::uint
     return true;
 }
 
-bool TSPELL::read_index()
+bool TSPELL::read_index(const koz::spell_files::Folder &folder, std::int64_t main_length)
 {
-    koz::spell_files::ReadFile index_file(dictionary_file(".I"));
+    koz::spell_files::ReadFile index_file(folder, "dict.I", dictionary_file(".I"));
     if (!index_file.is_open()) {
         show("Can not open the dictionary index file.");
         return false;
@@ -159,14 +178,19 @@ bool TSPELL::read_index()
         index->breaks[i] = koz::le16(breaks + i * 2);
     }
     // The index must describe blocks that dict.D holds; a damaged index
-    // would otherwise pass misspellings and give garbage suggestions.
-    koz::spell_files::ReadFile main_file(m_main_path);
-    if (!main_file.is_open()) {
-        show("Can not open the dictionary data file.");
-        return false;
+    // would otherwise pass misspellings and give garbage suggestions. The
+    // length is the one seen when the dictionary was found, where it was
+    // found under that spelling.
+    if (main_length < 0) {
+        koz::spell_files::ReadFile main_file(m_main_path);
+        if (!main_file.is_open()) {
+            show("Can not open the dictionary data file.");
+            return false;
+        }
+        main_length = main_file.length();
     }
     m_index = std::move(index);
-    if (!index_fits_main_file(main_file.length())) {
+    if (!index_fits_main_file(main_length)) {
         m_index.reset();
         show(index_mismatch);
         return false;
@@ -198,17 +222,21 @@ bool TSPELL::index_fits_main_file(std::int64_t main_length) const
 short TSPELL::SPELLINIT()
 {
     release();
-    if (!LOCATEDICT("dict.d")) {
+    // The folder stays open while its files are read; dict.D itself is
+    // opened at the first block read.
+    koz::spell_files::Folder folder;
+    std::int64_t main_length = -1;
+    if (!locate("dict.d", folder, main_length)) {
         show("Can not locate the dictionary files.");
         return 0;
     }
-    if (!read_index())
+    if (!read_index(folder, main_length))
         return 0;
-    if (!read_list(".APP", m_application, m_application_length, "Can not open the application dictionary file.",
+    if (!read_list(folder, ".APP", m_application, m_application_length, "Can not open the application dictionary file.",
             "Application dictionary too large.", "Error reading the application dictionary file."))
         return 0;
-    if (!read_list(".s", m_small, m_small_length, "Can not open the small word dictionary file.", "Small Word dictionary too large.",
-            "Error reading the small word dictionary file."))
+    if (!read_list(folder, ".s", m_small, m_small_length, "Can not open the small word dictionary file.",
+            "Small Word dictionary too large.", "Error reading the small word dictionary file."))
         return 0;
     // An empty small-word list needs no table: no entry can be found.
     if (m_small_length > 2)
@@ -223,7 +251,8 @@ short TSPELL::SPELLINIT()
             m_small_entries[256 + first * 256u + static_cast<unsigned char>(m_small[i + 2])] = true;
     }
     m_user_path = dictionary_file(".u");
-    if (!READUSERDICT(m_user_path.c_str()))
+    koz::spell_files::ReadFile user_file(folder, "dict.u", m_user_path);
+    if (!read_user_list(user_file))
         return 0;
     m_history.assign(4096, 0);
     m_history_capacity = 4096;
@@ -243,21 +272,26 @@ short TSPELL::SPELLINIT()
 short TSPELL::READUSERDICT(const char *path)
 {
     koz::spell_files::ReadFile file(path ? path : "");
+    return read_user_list(file) ? 1 : 0;
+}
+
+bool TSPELL::read_user_list(koz::spell_files::ReadFile &file)
+{
     std::int64_t size = file.is_open() ? file.length() : 0;
     if (size + koz::dict::user_list_headroom > koz::dict::max_list_bytes) {
         show("User dictionary too large.");
-        return 0;
+        return false;
     }
     m_user.assign(static_cast<std::size_t>(size + koz::dict::user_list_headroom), 0);
     if (size > 0 && !file.read(m_user.data(), static_cast<std::size_t>(size))) {
         show("Error reading the user dictionary file.");
         m_user.clear();
         m_user_length = m_user_saved_length = m_user_capacity = 0;
-        return 0;
+        return false;
     }
     m_user_length = m_user_saved_length = static_cast<std::uint16_t>(size);
     m_user_capacity = static_cast<std::uint16_t>(size + koz::dict::user_list_headroom - 1);
-    return 1;
+    return true;
 }
 
 bool TSPELL::write_user_list(const std::string &path)

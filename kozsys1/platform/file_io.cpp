@@ -12,10 +12,14 @@
 
 namespace koz {
 
-FileHandle open_file(const std::string &host, OpenAccess access, std::int64_t &size, std::int64_t &modified)
+namespace {
+
+int open_flags(OpenAccess access) { return (access == OpenAccess::read_write ? O_RDWR : O_RDONLY) | O_CLOEXEC; }
+
+// Keeps fd when it names a regular file, with its size and time; else
+// closes it.
+FileHandle regular_file(int fd, std::int64_t &size, std::int64_t &modified)
 {
-    int flags = (access == OpenAccess::read_write ? O_RDWR : O_RDONLY) | O_CLOEXEC;
-    int fd = open(host.c_str(), flags);
     if (fd < 0)
         return no_file;
     // The length and times are asked of the file system itself, not of a
@@ -42,6 +46,28 @@ FileHandle open_file(const std::string &host, OpenAccess access, std::int64_t &s
     size = static_cast<std::int64_t>(info.st_size);
     modified = static_cast<std::int64_t>(info.st_mtime);
     return fd;
+}
+
+} // namespace
+
+FileHandle open_file(const std::string &host, OpenAccess access, std::int64_t &size, std::int64_t &modified)
+{
+    return regular_file(open(host.c_str(), open_flags(access)), size, modified);
+}
+
+FileHandle open_file_in(FileHandle folder, const char *name, OpenAccess access, std::int64_t &size, std::int64_t &modified)
+{
+    if (folder == no_file || name == nullptr || *name == '\0')
+        return no_file;
+    return regular_file(openat(folder, name, open_flags(access)), size, modified);
+}
+
+FileHandle open_folder(const std::string &host)
+{
+    if (host.empty())
+        return no_file;
+    int fd = open(host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return fd < 0 ? no_file : fd;
 }
 
 FileHandle open_file(const std::string &host, OpenAccess access)

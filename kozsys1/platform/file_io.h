@@ -21,6 +21,11 @@ FileHandle open_file(const std::string &host, OpenAccess access);
 // The same, giving the file's size and modification time (seconds since
 // 1970) as the file system tells them at the opening.
 FileHandle open_file(const std::string &host, OpenAccess access, std::int64_t &size, std::int64_t &modified);
+// The same for a file named relative to a folder opened by open_folder.
+FileHandle open_file_in(FileHandle folder, const char *name, OpenAccess access, std::int64_t &size, std::int64_t &modified);
+// A folder held open only to name files relative to it (close_file lets it
+// go); no_file when the path names no folder.
+FileHandle open_folder(const std::string &host);
 // Creates a file with read and write permission (as the umask allows) and
 // returns it open for reading and writing. With replace an existing file of
 // the name is removed first; with exclusive the creation fails when one
