@@ -1387,6 +1387,11 @@ long TRESOURCEFILE::UNCOMPACTEDSPACE()
     Access access(*this, Need::open);
     if (!access.ready())
         return 0;
+    return uncompacted_space();
+}
+
+long TRESOURCEFILE::uncompacted_space() const
+{
     std::uint64_t space = 0;
     for (const koz::MapEntry &e : m_map) {
         if (e.record.is_free())
@@ -1531,6 +1536,14 @@ std::vector<koz::MapEntry> TRESOURCEFILE::map_entries()
     if (!access.ready())
         return {};
     return m_map;
+}
+
+TRESOURCEFILE::Listing TRESOURCEFILE::listing()
+{
+    Access access(*this, Need::open);
+    if (!access.ready())
+        return {};
+    return { m_map, m_header.number_of_types, uncompacted_space() };
 }
 
 std::vector<koz::MapEntry> TRESOURCEFILE::scanned_entries()

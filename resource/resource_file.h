@@ -230,6 +230,15 @@ public:
     std::string last_failure() const;
     std::vector<koz::MapEntry> map_entries();
     std::vector<koz::MapEntry> scanned_entries();
+    // The map, the header's number of types and the room compaction would
+    // recover, from one look at the file: figures that agree with each
+    // other even while another program changes the container.
+    struct Listing {
+        std::vector<koz::MapEntry> entries;
+        long types { 0 };
+        long uncompacted { 0 };
+    };
+    Listing listing();
 
 private:
     struct Key {
@@ -345,6 +354,7 @@ private:
     void remember_signature();
     void close_container();
     std::uint64_t end_of_data() const;
+    long uncompacted_space() const;
     std::vector<koz::MapEntry> scan_slots(std::uint32_t max_slots);
     void drop_quick_map();
     void append_to_quick_map(std::size_t entry);

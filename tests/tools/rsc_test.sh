@@ -64,6 +64,11 @@ expect 0 "$rsc" add c.res TEXT 2 --text "behind the gap"
 expect 1 "$rsc" add c.res TEXT 2 --text "behind the gap, now longer than before"
 grep -q "exists already" err.txt || { echo "FAILED: no word on an existing resource"; failures=$((failures + 1)); }
 expect 0 "$rsc" add c.res TEXT 2 --text "behind the gap, now longer than before" --replace
+# The summary's figures come from one look at the file: the two slots freed
+# by the removal and the replacement, records included, are what compaction
+# can take back.
+expect 0 "$rsc" list c.res
+contains "2 resources, 2 types, 4 slots, 11509 bytes reclaimable by compaction"
 expect 0 "$rsc" compact c.res --threshold 0
 contains "recovered"
 expect 0 "$rsc" check c.res

@@ -271,7 +271,8 @@ std::string type_text(const koz::TypeName &type)
 
 int list(Container &c)
 {
-    const auto entries = c->map_entries();
+    const TRESOURCEFILE::Listing listing = c->listing();
+    const std::vector<koz::MapEntry> &entries = listing.entries;
     std::printf("%-8s %11s %10s %10s %-5s %s\n", "TYPE", "ID", "SIZE", "CAPACITY", "COMP", "TEXT");
     long used = 0;
     for (const koz::MapEntry &e : entries) {
@@ -282,8 +283,8 @@ int list(Container &c)
         std::printf("%-8s %11d %10d %10u %-5s %s\n", type_text(e.record.type).c_str(), e.record.id, e.record.used, e.record.capacity, comp,
             e.text.c_str());
     }
-    std::printf("%ld resources, %ld types, %zu slots, %ld bytes reclaimable by compaction\n", used, c->NUMBEROFTYPES(), entries.size(),
-        c->UNCOMPACTEDSPACE());
+    std::printf("%ld resources, %ld types, %zu slots, %ld bytes reclaimable by compaction\n", used, listing.types, entries.size(),
+        listing.uncompacted);
     return done;
 }
 
