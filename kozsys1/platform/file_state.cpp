@@ -21,18 +21,27 @@
 
 namespace koz {
 
-FileSignature file_signature_of_open(int handle)
+namespace {
+
+FileSignature signature_of(const struct stat &info)
 {
     FileSignature signature;
-    struct stat info { };
-    if (handle < 0 || fstat(handle, &info) != 0)
-        return signature;
     signature.change_ns = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
     signature.modify_ns = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     signature.size = static_cast<std::int64_t>(info.st_size);
     signature.inode = static_cast<std::uint64_t>(info.st_ino);
     signature.device = static_cast<std::uint64_t>(info.st_dev);
     return signature;
+}
+
+} // namespace
+
+FileSignature file_signature_of_open(int handle)
+{
+    struct stat info { };
+    if (handle < 0 || fstat(handle, &info) != 0)
+        return {};
+    return signature_of(info);
 }
 
 FileSignature file_signature(const char *native_path)
@@ -54,12 +63,7 @@ FileSignature file_signature(const char *native_path)
     struct stat info { };
     if (stat(native_path, &info) != 0)
         return signature;
-    signature.change_ns = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
-    signature.modify_ns = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    signature.size = static_cast<std::int64_t>(info.st_size);
-    signature.inode = static_cast<std::uint64_t>(info.st_ino);
-    signature.device = static_cast<std::uint64_t>(info.st_dev);
-    return signature;
+    return signature_of(info);
 }
 
 CreateResult create_file_with_content(const char *native_path, const void *data, std::size_t length)

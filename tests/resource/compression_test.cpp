@@ -1,6 +1,7 @@
 #include <kozsys2.h>
 
 #include "resource/lzw.h"
+#include "tests/resource/sample_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -109,27 +110,9 @@ bool compress(const Bytes &in, Bytes &codes)
 
 } // namespace reference
 
-Bytes text_like(std::size_t n, unsigned seed)
-{
-    static const char *words[] = { "the", "of", "resource", "and", "container", "slot", "map", "to", "a", "block", "is", "in" };
-    std::mt19937 random(seed);
-    std::string s;
-    while (s.size() < n) {
-        s += words[std::min(random() % 12, random() % 12)];
-        s += random() % 9 == 0 ? "\n" : " ";
-    }
-    s.resize(n);
-    return { s.begin(), s.end() };
-}
-
-Bytes random_bytes(std::size_t n, unsigned seed)
-{
-    std::mt19937 random(seed);
-    Bytes b(n);
-    for (auto &x : b)
-        x = static_cast<std::uint8_t>(random());
-    return b;
-}
+// The compression tests' text uses the first 12 words of the sample list.
+Bytes text_like(std::size_t n, unsigned seed) { return sample::text_like(n, seed, 12); }
+using sample::random_bytes;
 
 std::uint32_t u32_at(const TMEMBLOCK &block, long at) { return static_cast<std::uint32_t>(block.COPYNUMBERFROM(at, MEMLONG)); }
 

@@ -3,6 +3,7 @@
 // code or a string, pieces of exactly the parse's own piece size, with and
 // without the look ahead, and on damaged code streams the same failure.
 #include "resource/lzw.h"
+#include "tests/resource/sample_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,28 +17,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes text_like(std::size_t n, unsigned seed)
-{
-    static const char *words[] = { "the", "of", "resource", "and", "container", "slot", "map", "to", "a", "block", "is", "in",
-        "compression", "dictionary", "string", "code" };
-    std::mt19937 random(seed);
-    std::string s;
-    while (s.size() < n) {
-        s += words[std::min(random() % 16, random() % 16)];
-        s += random() % 9 == 0 ? "\n" : " ";
-    }
-    s.resize(n);
-    return { s.begin(), s.end() };
-}
-
-Bytes random_bytes(std::size_t n, unsigned seed)
-{
-    std::mt19937 random(seed);
-    Bytes b(n);
-    for (auto &x : b)
-        x = static_cast<std::uint8_t>(random());
-    return b;
-}
+using sample::random_bytes;
+using sample::text_like;
 
 Bytes joined(Bytes a, const Bytes &b)
 {
